@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace velmo {
+
+// Resolves a relative name ("SideItems/layer_next_log.bmp", "url\\rss.ini")
+// under a folder. Backslashes count as separators, and each component that
+// does not exist with the given case is matched case-insensitively, because
+// skins and user folders come from a system where "Sideitems" and "SideItems"
+// were the same folder. Components "." and ".." are refused. Returns the
+// existing path, or folder + the name as given (with "/") when nothing matches.
+QString findFile(const QString &folder, const QString &relative);
+
+// Joins a folder and a name, making sure exactly one "/" lies between them.
+QString joinPath(const QString &folder, const QString &name);
+
+// A folder path that always ends in "/".
+QString withTrailingSlash(const QString &folder);
+
+} // namespace velmo

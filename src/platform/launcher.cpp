@@ -1,0 +1,14 @@
+#include "platform/launcher.h"
+
+#include <QProcess>
+
+namespace velmo {
+
+bool ProcessLauncher::startDetached(const QString &program, const QStringList &arguments)
+{
+    if (program.isEmpty())
+        return false;
+    return QProcess::startDetached(program, arguments);
+}
+
+} // namespace velmo

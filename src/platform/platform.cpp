@@ -1,0 +1,45 @@
+#include "platform/platform.h"
+
+#include <QMessageBox>
+
+namespace velmo {
+
+void QtDialogs::showMessage(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Velmo"), text, QMessageBox::Ok, parent);
+    // Paths and names from outside must never be read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+LinuxPlatform::LinuxPlatform() = default;
+
+Platform LinuxPlatform::platform()
+{
+    Platform p;
+    p.power = &m_power;
+    p.launcher = &m_launcher;
+    p.sound = &m_sound;
+    p.windows = &m_windows;
+    p.dialogs = &m_dialogs;
+    p.makeSerialPort = [] { return std::make_unique<QtSerialPort>(); };
+    return p;
+}
+
+Platform FakePlatform::platform()
+{
+    Platform p;
+    p.power = &power;
+    p.launcher = &launcher;
+    p.sound = &sound;
+    p.windows = &windows;
+    p.dialogs = &dialogs;
+    p.makeSerialPort = [this] {
+        auto port = std::make_unique<FakeSerialPort>();
+        serialPorts << port.get();
+        return port;
+    };
+    return p;
+}
+
+} // namespace velmo

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/audio.h"
+#include "platform/launcher.h"
+#include "platform/power.h"
+#include "platform/serialport.h"
+#include "platform/windowsystem.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace velmo {
+
+// Message boxes and pickers: modal dialogs on a real display, recorded in tests.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+    virtual void showMessage(QWidget *parent, const QString &text) = 0;
+};
+
+class QtDialogs final : public Dialogs
+{
+public:
+    void showMessage(QWidget *parent, const QString &text) override;
+};
+
+class FakeDialogs final : public Dialogs
+{
+public:
+    void showMessage(QWidget *, const QString &text) override { messages << text; }
+    QStringList messages;
+};
+
+// Every platform facility the shell uses, as one bundle handed to the main
+// window. Real facilities for the program, fakes for tests.
+struct Platform
+{
+    Power *power = nullptr;
+    Launcher *launcher = nullptr;
+    SoundPlayer *sound = nullptr;
+    WindowSystem *windows = nullptr;
+    Dialogs *dialogs = nullptr;
+    std::function<std::unique_ptr<SerialPort>()> makeSerialPort;
+};
+
+// Owns the real Linux facilities.
+class LinuxPlatform
+{
+public:
+    LinuxPlatform();
+    Platform platform();
+
+private:
+    LogindPower m_power;
+    ProcessLauncher m_launcher;
+    WavSoundPlayer m_sound;
+    QtWindowSystem m_windows;
+    QtDialogs m_dialogs;
+};
+
+// Owns fakes; tests reach into them.
+class FakePlatform
+{
+public:
+    Platform platform();
+
+    FakePower power;
+    FakeLauncher launcher;
+    FakeSoundPlayer sound;
+    FakeWindowSystem windows;
+    FakeDialogs dialogs;
+    QList<FakeSerialPort *> serialPorts; // created on demand, owned by their users
+};
+
+} // namespace velmo

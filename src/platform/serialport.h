@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QSerialPort;
+
+namespace velmo {
+
+// Line settings of a serial link. Both of the car's links (CAN adapter and GPS
+// receiver) are 8 data bits, no parity, one stop bit; only the rate differs.
+struct SerialSettings
+{
+    qint32 baudRate = 115200;
+    bool raiseDtr = true;
+    bool hardwareFlowControl = false;
+};
+
+// One serial link. The real one wraps QSerialPort; tests use FakeSerialPort or
+// a pseudo-terminal pair. Received bytes arrive in the receive event on the
+// user-interface thread, in whatever chunks the driver hands over.
+class SerialPort : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~SerialPort() override = default;
+
+    virtual bool open(const QString &device, const SerialSettings &settings) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // Returns the number of bytes accepted, -1 when the port is closed or failed.
+    virtual qint64 write(const QByteArray &data) = 0;
+    virtual QString device() const = 0;
+
+signals:
+    void received(const QByteArray &chunk);
+    // The device went away (adapter unplugged): the port is already closed.
+    void lost();
+};
+
+class QtSerialPort final : public SerialPort
+{
+    Q_OBJECT
+public:
+    explicit QtSerialPort(QObject *parent = nullptr);
+    ~QtSerialPort() override;
+
+    bool open(const QString &device, const SerialSettings &settings) override;
+    void close() override;
+    bool isOpen() const override;
+    qint64 write(const QByteArray &data) override;
+    QString device() const override { return m_device; }
+
+private:
+    QSerialPort *m_port = nullptr;
+    QString m_device;
+};
+
+// In-memory port for tests: records what was written, lets the test inject
+// received chunks and decide whether opening succeeds.
+class FakeSerialPort final : public SerialPort
+{
+    Q_OBJECT
+public:
+    using SerialPort::SerialPort;
+
+    bool open(const QString &device, const SerialSettings &settings) override;
+    void close() override { m_open = false; }
+    bool isOpen() const override { return m_open; }
+    qint64 write(const QByteArray &data) override;
+    QString device() const override { return m_device; }
+
+    void inject(const QByteArray &chunk) { emit received(chunk); }
+    void unplug();
+
+    bool openSucceeds = true;
+    QByteArray written;
+    SerialSettings lastSettings;
+    int openCount = 0;
+
+private:
+    bool m_open = false;
+    QString m_device;
+};
+
+} // namespace velmo

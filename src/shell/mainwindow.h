@@ -1,0 +1,147 @@
+#pragma once
+
+#include "platform/platform.h"
+#include "shell/core.h"
+#include "shell/services.h"
+#include "shell/settings.h"
+#include "shell/skinloader.h"
+#include "shell/startup.h"
+#include "shell/timers.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QPlainTextEdit;
+class QStackedWidget;
+
+namespace velmo {
+
+class VirtualControllerPanel;
+
+// Page indices of MP3Con.
+enum Screen {
+    Audio_Play = 0,
+    Audio_Select,
+    Start,
+    SettingsScreen,
+    Video_Play,
+    Video_Select,
+    POI,
+    Media,
+    Fahrtenbuch,
+    MapPointMap,
+    Camera,
+    FileMan,
+    GoogleEarth,
+    RSS,
+    unusedatthistime,
+    Browser,
+    Weather,
+    Webradio,
+    Functions,
+    ScreenCount
+};
+
+// The shell's main window: the composition root. It owns the pages, the
+// timers and one object per subsystem, runs the start-up sequence, and
+// carries out the exit options. Screen behaviour lives in the screens' own
+// classes.
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+public:
+    TForm1(const Platform &platform, const QStringList &arguments, const QString &programFolder,
+           QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The start-up sequence; runs once.
+    void FormCreate();
+    void LoadSettings();
+    void SaveSettings();
+
+    void YesShutdownPanelClick();
+    void restartpanelClick();
+    void SetScreen(int page);
+    void BringSelfToForegroundTimerTimer();
+
+    // A skin file was missing: the shell must end without being shown.
+    bool terminateRequested() const { return m_terminate; }
+
+    Core &core() { return m_core; }
+    Timers &timers() { return m_timers; }
+    Settings &settings() { return m_settings; }
+    QString settingsPath() const { return m_settingsPath; }
+    const SkinImages &skin() const { return m_skin; }
+    QStackedWidget *pages() const { return MP3Con; }
+    int currentScreen() const;
+
+    void setMediaServices(MediaServices *m) { m_media = m; }
+    void setOnlineServices(OnlineServices *o) { m_online = o; }
+
+    // List files read at start-up.
+    QList<ListEntry> rssEntries, stationEntries, urlEntries;
+    QStringList weatherlistbox;
+    QStringList loglist;
+    QStringList FileListBox1; // wallpaper files, full paths
+    int Global_filelist_index = 0;
+    int wallpaperSelection = -1;
+    bool connectionManagerFound = false;
+
+    QLabel *MP3AudiPanelTopMidLabel = nullptr;
+    QLabel *Label16 = nullptr;
+    QPlainTextEdit *SysMemo = nullptr;
+    VirtualControllerPanel *Panel18 = nullptr;
+
+signals:
+    // The program is ending through one of its own paths (exit option,
+    // restart): the application quits after the window has closed.
+    void quitRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCloseQuery();
+    void FormDestroy();
+    void readListFiles();
+    void logStartupLines();
+    void loadSkinFiles();
+    void showMenuCaptions();
+    void openPorts();
+    void endProgram();
+    // Blocks the user-interface thread; the label's new text is painted first.
+    void pauseShowing(int ms);
+
+    Platform m_platform;
+    Core m_core;
+    Timers m_timers;
+    Settings m_settings;
+    SettingsDefaults m_defaults;
+    SkinImages m_skin;
+    QStringList m_arguments;
+    QString m_settingsPath;
+    bool m_terminate = false;
+    bool m_destroyed = false;
+    bool m_ending = false;
+
+    MediaServices m_noMedia;
+    OnlineServices m_noOnline;
+    MediaServices *m_media = &m_noMedia;
+    OnlineServices *m_online = &m_noOnline;
+
+    QWidget *EZTexturePanel1 = nullptr;
+    QStackedWidget *MP3Con = nullptr;
+    std::array<QWidget *, ScreenCount> m_pages{};
+    QWidget *EZTexturePanel10 = nullptr;
+    QLabel *Image1 = nullptr;
+    QStringList mainMenuItems, mediaMenuItems;
+};
+
+// Page names of MP3Con by index.
+QString screenName(int page);
+
+} // namespace velmo

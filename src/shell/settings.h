@@ -1,0 +1,124 @@
+#pragma once
+
+#include "shell/colors.h"
+#include "shell/inifile.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace velmo {
+
+// Every value the settings file holds, named after the control that keeps it
+// while the program runs. The settings screens edit these; SaveSettings writes
+// them back as they stand.
+struct Settings
+{
+    QString CAN_dupe_interval = QStringLiteral("900");
+    QString Edit1;                           // main-screen picture
+    QString Edit21 = QStringLiteral("Main"); // main-menu title
+    QString Edit18;                          // kept and written back
+    QString SpeechAlt1 = QStringLiteral("Adult Male #1 German (L&H)");
+    QString SpeechAlt2 = QStringLiteral("Mary");
+    QString Edit2;  // picture for folders without a cover
+    QString Edit3;  // audio library root
+    QString Edit17; // folder exempted from the cover flow
+    QString Edit19 = QStringLiteral("C:\\programme\\velmo\\skin\\"); // skin folder
+    QString edit4;                                                   // video library root
+    QString Edit8; // alternative drivers-log folder
+    QString Edit24 = QStringLiteral("C:\\Programme\\Winamp");
+    QString Edit12 = QStringLiteral("C:\\Programme\\XSmanager\\xsmanager.exe");
+    QString Edit9;        // warning sound
+    QString lastLogEntry; // read from the file; the drivers log owns the list
+
+    ColorRef MenuTextColor = 0xFFFFFF;
+    ColorRef SkinColor = 0x32424C;
+    std::array<ColorRef, 10> cpx = {0x0000FF, 0xF47A00, 0x0067CE, 0x0058B0, 0x808040,
+                                    0xEBF34B, 0xF89D94, 0x408080, 0xC209FF, 0x00FFFF};
+
+    int RadioGroup1 = 0; // exit option, -1 = none
+    bool GPSMouseEnabledBox = false;
+    bool M3Mode = false;
+    bool AudioAlbumPreview = false;
+    bool AudioAlbumExcept = false;
+    bool googleauto = false;
+    bool cuberotate = false;
+    bool CAN2COMEnabledBox = false;
+    bool Global_radarwarning = false;
+    bool Global_log = false;
+    int RadioGroup3 = 0; // GPS port, 0 = COM1
+    int ScrollBar4 = 85; // speech speed 85..220
+    int ScrollBar5 = 65; // speech pitch 65..500
+    int RadioGroup4 = 0; // CANUSB port, 0 = COM1
+    double TotalKilometres = 0.0;
+    bool MouseEnabledBox = true;
+    int ScrollBar1 = 0;
+    int ScrollBar2 = 0;
+    int ScrollBar3 = 0;
+
+    // Device behind each of the port names "COM1" ... "COM7".
+    std::array<QString, 7> comDevices;
+    // Program started by the exit option that returns to the desktop; empty = none.
+    QString desktopCommand;
+
+    // Caption memos of the two menus.
+    QStringList Memo7;
+    QStringList Memo8;
+};
+
+// Radio groups and scroll bars hold values inside their range.
+int clampRadioGroup(int value, int itemCount);
+int clampScrollBar(int value, int min, int max);
+
+// Values that depend on where the program lives and on the user's folders.
+struct SettingsDefaults
+{
+    QString programFolder; // ends in "/"
+    QString musicFolder;
+    QString videoFolder;
+};
+
+// A Settings with every default for this program folder.
+Settings defaultSettings(const SettingsDefaults &d);
+
+// Reads every key. `readFailed` says the file exists but could not be read:
+// then the keys that have a separate read-failure value take it.
+Settings readSettings(const IniFile &ini, bool readFailed, const SettingsDefaults &d);
+
+// Writes every key in the fixed order. `logListLast` is the last line of the
+// drivers-log list (empty list: nothing is written for it).
+void writeSettings(IniFile &ini, const Settings &s, const QString *logListLast);
+
+// The seven captions each menu starts with, and the built-in captions used
+// when a caption file holds fewer than seven lines.
+QStringList mainMenuStartLines();
+QStringList mediaMenuStartLines();
+QStringList mainMenuBuiltIn();
+QStringList mediaMenuBuiltIn();
+
+// The end marker of a menu: an item that is a single blank.
+inline const QString menuEndMarker()
+{
+    return QStringLiteral(" ");
+}
+
+// The items a menu shows for its memo. A memo of fewer than seven lines gives
+// the built-in captions and is itself reset to them (so the next save writes
+// them). Lines beyond the seventh stay in the memo but are not shown.
+QStringList menuItemsFor(QStringList *memo, const QStringList &builtIn);
+
+// A name/value list file: the name is the text before the first "=", the
+// value the text after it; a line without "=" gives an entry with an empty
+// name and an empty value.
+struct ListEntry
+{
+    QString name;
+    QString value;
+};
+bool readListFile(const QString &path, QList<ListEntry> *entries);
+// The value of the first entry with this name (compared without case).
+QString lookupListValue(const QList<ListEntry> &entries, const QString &name);
+
+} // namespace velmo

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+namespace velmo {
+
+class Core;
+
+// A timer the way the shell's handlers expect one: an interval of 0 means
+// stopped, and setting an interval (re)starts it from zero. In debug mode
+// every tick writes the handler's name to the debugger output.
+class NamedTimer : public QObject
+{
+    Q_OBJECT
+public:
+    NamedTimer(Core *core, const QString &name, const QString &handlerName, int interval,
+               QObject *parent = nullptr);
+
+    QString name() const { return objectName(); }
+    QString handlerName() const { return m_handlerName; }
+    int interval() const { return m_interval; }
+    bool isActive() const { return m_timer.isActive(); }
+    bool enabled() const { return isActive(); }
+
+    void setInterval(int ms);
+    void stop() { setInterval(0); }
+    // Starts with the current interval if it is not zero.
+    void setEnabled(bool on);
+
+    // Runs the handler now, as a tick would (tests use this).
+    void fire();
+
+signals:
+    void timeout();
+
+private:
+    Core *m_core;
+    QString m_handlerName;
+    int m_interval = 0;
+    QTimer m_timer;
+};
+
+// The main window's twenty-four timers by name, with their start intervals.
+class Timers : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Timers(Core *core, QObject *parent = nullptr);
+
+    NamedTimer *get(const QString &name) const;
+    QStringList names() const { return m_order; }
+
+private:
+    QHash<QString, NamedTimer *> m_timers;
+    QStringList m_order;
+};
+
+} // namespace velmo
