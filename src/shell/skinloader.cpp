@@ -145,9 +145,11 @@ QList<Block> skinBlocksAfterMenus()
     return b;
 }
 
-bool loadInto(SkinImages &out, const QString &folder, const QString &file, const QStringList &keys)
+// `folder` may itself differ in case from the skin on disk ("Sideitems").
+bool loadInto(SkinImages &out, const QString &skinFolder, const QString &folder,
+              const QString &file, const QStringList &keys)
 {
-    const QImage image(findFile(folder, file));
+    const QImage image(findFile(skinFolder, folder + QLatin1Char('/') + file));
     if (image.isNull())
         return false;
     for (const QString &k : keys)
@@ -159,7 +161,7 @@ void runBlocks(SkinImages &out, const QString &skinFolder, const QList<Block> &b
 {
     for (const Block &b : blocks) {
         const QString sub = QString::fromLatin1(b.folder);
-        if (!loadInto(out, joinPath(skinFolder, sub), QString::fromLatin1(b.file), b.elements))
+        if (!loadInto(out, skinFolder, sub, QString::fromLatin1(b.file), b.elements))
             out.messages << skinFolder + sub + QLatin1Char('/') + b.message;
     }
 }
@@ -208,15 +210,15 @@ SkinImages loadSkin(const QString &skinFolder)
     runBlocks(out, skinFolder, skinBlocks());
 
     // Both menus' layer pictures load as one block.
-    const QString menueItems = findFile(skinFolder, QStringLiteral("MenueItems"));
+    const QString menueItems = QStringLiteral("MenueItems");
     bool layersOk = true;
     const QStringList mainLayers = mainMenuLayerFiles();
     const QStringList mediaLayers = mediaMenuLayerFiles();
     for (int i = 0; i < mainLayers.size() && layersOk; ++i)
-        layersOk = loadInto(out, menueItems, mainLayers.at(i),
+        layersOk = loadInto(out, skinFolder, menueItems, mainLayers.at(i),
                             {QStringLiteral("BMW7erSuperPanel1/%1").arg(i)});
     for (int i = 0; i < mediaLayers.size() && layersOk; ++i)
-        layersOk = loadInto(out, menueItems, mediaLayers.at(i),
+        layersOk = loadInto(out, skinFolder, menueItems, mediaLayers.at(i),
                             {QStringLiteral("BMW7erSuperPanel2/%1").arg(i)});
     if (!layersOk)
         out.messages << QStringLiteral("One or more skin bitmaps not found in the "
@@ -229,14 +231,14 @@ SkinImages loadSkin(const QString &skinFolder)
                      msg("skin_upper_right.bmp")}});
 
     // Menu wheels: seven pictures each; any missing one fails the wheel.
-    const QString buttons = findFile(skinFolder, QStringLiteral("Buttons"));
+    const QString buttons = QStringLiteral("Buttons");
     const QString buttonsShown = skinFolder + QStringLiteral("Buttons/");
     const std::pair<const char *, QStringList> menuWheels[] = {
         {"MinMaxImage1", mainMenuWheelFiles()}, {"MinMaxUltraImage1", mediaMenuWheelFiles()}};
     for (const auto &[wheel, files] : menuWheels) {
         bool ok = true;
         for (int i = 0; i < files.size() && ok; ++i)
-            ok = loadInto(out, buttons, files.at(i),
+            ok = loadInto(out, skinFolder, buttons, files.at(i),
                           {QString::fromLatin1(wheel) + QStringLiteral("/%1").arg(i)});
         if (!ok)
             out.messages << buttonsShown +
@@ -247,7 +249,7 @@ SkinImages loadSkin(const QString &skinFolder)
                                                       "(MinMaxUltraImage), shutting down..."));
     }
     for (const QString &wheel : singlePictureWheels()) {
-        if (!loadInto(out, buttons, QStringLiteral("anibutton.bmp"), {wheel}))
+        if (!loadInto(out, skinFolder, buttons, QStringLiteral("anibutton.bmp"), {wheel}))
             out.messages << buttonsShown +
                                 QStringLiteral("anibutton.bmp not found, shutting down...");
     }

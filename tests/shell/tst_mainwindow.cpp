@@ -1,0 +1,323 @@
+#include "platform/platform.h"
+#include "shell/mainwindow.h"
+#include "shell/startup.h"
+#include "shell/virtualcontroller.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace velmo;
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    struct Shell
+    {
+        QTemporaryDir home;
+        FakePlatform fake;
+        std::unique_ptr<TForm1> form;
+        QStringList debugLines;
+
+        explicit Shell(const QStringList &args = {QStringLiteral("velmo")},
+                       const std::function<void(const QString &)> &prepare = {})
+        {
+            seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+            if (prepare)
+                prepare(home.path() + QLatin1Char('/'));
+            form = std::make_unique<TForm1>(fake.platform(), args, home.path());
+            form->core().debugSink = [this](const QString &l) { debugLines << l; };
+        }
+        QString file(const QString &name) const { return home.filePath(name); }
+    };
+
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+private slots:
+    void switches_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("debug");
+        QTest::addColumn<bool>("trace");
+        QTest::newRow("none") << QStringList{"velmo"} << false << true;
+        QTest::newRow("lower case debug") << QStringList{"velmo", "/debug"} << true << true;
+        QTest::newRow("in the program path") << QStringList{"/opt/x/DEBUG/velmo"} << true << true;
+        QTest::newRow("notrace mixed case") << QStringList{"velmo", "NoTrace"} << false << false;
+        QTest::newRow("inside another word") << QStringList{"velmo", "x/DEBUGGER"} << true << true;
+    }
+    void switches()
+    {
+        QFETCH(QStringList, args);
+        Shell s(args);
+        s.form->FormCreate();
+        QTEST(s.form->core().DebugMode, "debug");
+        QTEST(s.form->core().TraceEnabled, "trace");
+    }
+
+    void startupLinesInOrder()
+    {
+        Shell s({QStringLiteral("velmo"), QStringLiteral("/DEBUG")});
+        s.form->FormCreate();
+        const QStringList log = s.form->core().systemLog();
+        QVERIFY(log.size() >= 13);
+        QCOMPARE(log.at(0), QStringLiteral("Velmo path is ") + s.home.path() + QLatin1Char('/'));
+        QCOMPARE(log.at(1), QStringLiteral("Velmo/B7-V 2.8.7 - Linux Edition"));
+        QVERIFY(log.at(3).startsWith(QStringLiteral("System running at ")));
+        QVERIFY(log.at(3).endsWith(QStringLiteral(" Mhz")));
+        QVERIFY(log.at(4).contains(QStringLiteral(" MB free, ")));
+        QVERIFY(log.at(5).endsWith(QStringLiteral("load")) || log.at(5).endsWith(QLatin1Char('%')));
+        const QStringList rest = log.mid(6);
+        const QStringList expected = {QStringLiteral("Setting MP3 Dir to ") +
+                                          s.form->settings().Edit3,
+                                      QStringLiteral("Now reading GPSMouse-ini setting"),
+                                      QStringLiteral("Now reading M3 settings"),
+                                      QStringLiteral("We are in 7 series mode"),
+                                      QStringLiteral("GPSMouse is disabled"),
+                                      QStringLiteral("Now reading CANUSB-ini setting"),
+                                      QStringLiteral("CANUSB is disabled")};
+        QCOMPARE(rest.mid(0, expected.size()), expected);
+        // Debug mode repeats every log line on the debugger output.
+        for (const QString &line : log)
+            QVERIFY2(s.debugLines.contains(line), qPrintable(line));
+        QVERIFY(s.form->Panel18->isVisibleTo(s.form.get()));
+        QCOMPARE(s.form->currentScreen(), int(Start));
+        QCOMPARE(s.form->MP3AudiPanelTopMidLabel->text(), QStringLiteral("Main"));
+        QVERIFY(!s.form->terminateRequested());
+    }
+
+    void noDebugOutputWithoutTheSwitch()
+    {
+        Shell s;
+        s.form->FormCreate();
+        QVERIFY(s.debugLines.isEmpty());
+    }
+
+    void listFilesAndMenus()
+    {
+        Shell s({QStringLiteral("velmo")}, [](const QString &home) {
+            QFile::remove(home + QStringLiteral("url/stations.ini"));
+            writeFile(home + QStringLiteral("url/url.ini"), "News\r\nHeise=https://heise.de\r\n");
+            writeFile(home + QStringLiteral("main.mnu"), "");
+        });
+        s.form->FormCreate();
+        QVERIFY(s.form->stationEntries.isEmpty());
+        QVERIFY(!s.form->rssEntries.isEmpty());
+        QVERIFY(!s.form->weatherlistbox.isEmpty());
+        QCOMPARE(s.form->urlEntries.size(), 2);
+        QCOMPARE(s.form->urlEntries.at(0).name, QString());
+        // An empty caption file falls back to the built-in captions, which
+        // the next save writes.
+        QCOMPARE(s.form->settings().Memo7, mainMenuBuiltIn());
+        s.form->SaveSettings();
+        QStringList lines;
+        QFile f(s.file(QStringLiteral("main.mnu")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+                 mainMenuBuiltIn());
+    }
+
+    void missingSkinFilesEndTheProgram()
+    {
+        Shell s({QStringLiteral("velmo")}, [](const QString &home) {
+            QVERIFY(QFile::remove(home + QStringLiteral("skin/Icons/speedshield.bmp")));
+            QVERIFY(QFile::remove(home + QStringLiteral("skin/Layers/osd_dir.bmp")));
+        });
+        s.form->FormCreate();
+        const QString skin = s.home.path() + QStringLiteral("/skin/");
+        QCOMPARE(
+            s.fake.dialogs.messages,
+            QStringList({skin + QStringLiteral("Icons/speedshield.bmp not found, shutting down..."),
+                         skin + QStringLiteral("Layers/osd_dir.bmp not found, shutting down...")}));
+        QVERIFY(s.form->terminateRequested());
+        QVERIFY(!s.form->isVisible());
+    }
+
+    void skinFolderFallsBack()
+    {
+        Shell s({QStringLiteral("velmo")}, [](const QString &home) {
+            writeFile(home + QStringLiteral("VelmoA.ini"),
+                      "[Skin]\r\nedit19.text=/no/such/skin\r\n");
+        });
+        s.form->FormCreate();
+        QCOMPARE(s.form->core().SkinFolder, s.home.path() + QStringLiteral("/skin/"));
+        QVERIFY2(s.fake.dialogs.messages.isEmpty(), qPrintable(s.fake.dialogs.messages.join("\n")));
+    }
+
+    void exitOptions_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<QStringList>("powerCalls");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<QString>("logLine");
+        QTest::newRow("0 end") << 0 << true << QStringList() << "Saving..." << true << "";
+        QTest::newRow("1 desktop") << 1 << true << QStringList() << "Saving..." << true << "";
+        QTest::newRow("2 shutdown")
+            << 2 << true << QStringList{"shutdown"} << "Shutting down..." << false << "";
+        QTest::newRow("3 power off")
+            << 3 << true << QStringList{"powerOff"} << "Saving..." << false << "";
+        QTest::newRow("4 standby")
+            << 4 << true << QStringList{"suspend"} << "Going to standby..." << false << "";
+        QTest::newRow("4 standby refused") << 4 << false << QStringList() << "Going to standby..."
+                                           << false << "Standby refused by the system";
+        QTest::newRow("5 hibernate")
+            << 5 << true << QStringList{"hibernate"} << "Saving..." << false << "";
+        QTest::newRow("5 hibernate refused") << 5 << false << QStringList() << "Saving..." << false
+                                             << "Hibernate refused by the system";
+    }
+    void exitOptions()
+    {
+        QFETCH(int, option);
+        QFETCH(bool, allowed);
+        Shell s;
+        s.form->FormCreate();
+        s.form->settings().RadioGroup1 = option;
+        s.form->settings().desktopCommand = QStringLiteral("xdg-open \"my folder\"");
+        s.fake.power.suspendAllowed = allowed;
+        s.fake.power.hibernateAllowed = allowed;
+        QSignalSpy quit(s.form.get(), &TForm1::quitRequested);
+        s.form->YesShutdownPanelClick();
+
+        QTEST(s.fake.power.calls, "powerCalls");
+        QTEST(s.form->MP3AudiPanelTopMidLabel->text(), "title");
+        QTEST(quit.count() == 1, "ends");
+        QFETCH(QString, logLine);
+        if (!logLine.isEmpty())
+            QCOMPARE(s.form->core().systemLog().last(), logLine);
+        QCOMPARE(s.fake.sound.played,
+                 QStringList{QStringLiteral("sync:") + s.file(QStringLiteral("exit.wav"))});
+        QVERIFY(QFile::exists(s.file(QStringLiteral("VelmoA.ini"))));
+        const QList<QStringList> expectedStarts =
+            option == 1 ? QList<QStringList>{{"xdg-open", "my folder"}} : QList<QStringList>{};
+        QCOMPARE(s.fake.launcher.started, expectedStarts);
+    }
+
+    void restart_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("starts");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("success") << QStringList{"velmo"} << true << false;
+        QTest::newRow("failure logged") << QStringList{"velmo"} << false << true;
+        QTest::newRow("failure with NOTRACE") << QStringList{"velmo", "notrace"} << false << false;
+    }
+    void restart()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, starts);
+        QFETCH(bool, logged);
+        Shell s(args);
+        s.form->FormCreate();
+        s.fake.launcher.succeeds = starts;
+        QSignalSpy quit(s.form.get(), &TForm1::quitRequested);
+        const int linesBefore = s.form->core().systemLog().size();
+        s.form->restartpanelClick();
+        QCOMPARE(s.fake.launcher.started.size(), 1);
+        QCOMPARE(s.fake.launcher.started.first(),
+                 QStringList({QCoreApplication::applicationFilePath(), QStringLiteral("--home"),
+                              s.home.path() + QLatin1Char('/')}));
+        QCOMPARE(quit.count(), starts ? 1 : 0);
+        const QStringList log = s.form->core().systemLog();
+        QCOMPARE(log.size() > linesBefore, logged);
+        if (logged)
+            QCOMPARE(log.last(),
+                     QCoreApplication::applicationFilePath() + " - Create Process failed");
+        QVERIFY(QFile::exists(s.file(QStringLiteral("VelmoA.ini"))));
+    }
+
+    void foregroundKeeper()
+    {
+        Shell s({QStringLiteral("velmo"), QStringLiteral("/DEBUG")});
+        s.form->FormCreate();
+        s.fake.windows.foreground = false;
+        s.form->core().SuspendPending = true;
+        s.form->BringSelfToForegroundTimerTimer();
+        QCOMPARE(s.fake.windows.broughtToFront, 0);
+        s.form->core().SuspendPending = false;
+        s.form->timers().get(QStringLiteral("BringSelfToForegroundTimer"))->fire();
+        QCOMPARE(s.fake.windows.broughtToFront, 1);
+        QVERIFY(s.debugLines.contains(QStringLiteral("BringSelfToForegroundTimerTimer")));
+        QVERIFY(s.debugLines.contains(QStringLiteral("brought to foreground")));
+    }
+
+    void timersStartWithTheirIntervals()
+    {
+        Shell s;
+        const Timers &t = s.form->timers();
+        QCOMPARE(t.names().size(), 24);
+        QCOMPARE(t.get(QStringLiteral("CANTimeout"))->interval(), 300000);
+        QCOMPARE(t.get(QStringLiteral("refresh_Radartimer"))->interval(), 60000);
+        QVERIFY(!t.get(QStringLiteral("DupeCANCommandavoider"))->isActive());
+        NamedTimer *info = t.get(QStringLiteral("InfoPanel_DisappearTimer"));
+        info->setInterval(10000);
+        QVERIFY(info->isActive());
+        info->setInterval(0);
+        QVERIFY(!info->isActive());
+    }
+
+    void storedWallpaperNotInList()
+    {
+        Shell s({QStringLiteral("velmo")}, [](const QString &home) {
+            writeFile(home + QStringLiteral("VelmoA.ini"),
+                      "[Pathes]\r\nMAIN=/elsewhere/pic.jpg\r\n");
+        });
+        s.form->FormCreate();
+        QVERIFY(s.form->FileListBox1.size() >= 2);
+        QCOMPARE(s.form->Global_filelist_index, 0);
+        QCOMPARE(s.form->wallpaperSelection, s.form->FileListBox1.size() - 1);
+    }
+
+    void closingSavesAndDriversLogStartsPrivate()
+    {
+        Shell s({QStringLiteral("velmo")}, [](const QString &home) {
+            writeFile(home + QStringLiteral("VelmoA.ini"),
+                      "[Global_log]\r\nEnabled=1\r\n[Driverslog]\r\nlast entry=trip 1\r\n");
+        });
+        s.form->FormCreate();
+        QVERIFY(!s.form->settings().Global_log);
+        s.form->close();
+        QFile f(s.file(QStringLiteral("VelmoA.ini")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QVERIFY(text.contains(QStringLiteral("[Global_log]\r\nEnabled=0")));
+        QVERIFY(text.contains(QStringLiteral("last entry=trip 1")));
+    }
+
+    void sigtermSavesSettings()
+    {
+        QTemporaryDir home;
+        QProcess velmo;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        velmo.setProcessEnvironment(env);
+        velmo.start(QStringLiteral(VELMO_BINARY), {QStringLiteral("--home"), home.path()});
+        QVERIFY(velmo.waitForStarted());
+        // The shell is up once it has filled its program folder and settled.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.filePath(QStringLiteral("exit.wav"))), 10000);
+        QTest::qWait(1500);
+        QVERIFY(!QFile::exists(home.filePath(QStringLiteral("VelmoA.ini"))));
+        velmo.terminate();
+        QVERIFY(velmo.waitForFinished(10000));
+        QCOMPARE(velmo.exitStatus(), QProcess::NormalExit);
+        QVERIFY(QFile::exists(home.filePath(QStringLiteral("VelmoA.ini"))));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
