@@ -1,0 +1,288 @@
+#include "input/canusblink.h"
+
+#include "input/canframe.h"
+#include "input/cansettings.h"
+
+namespace velmo {
+
+namespace {
+
+QByteArray trimmed(const QByteArray &line)
+{
+    // Blanks and every control character count as padding.
+    qsizetype begin = 0;
+    qsizetype end = line.size();
+    while (begin < end && quint8(line.at(begin)) <= 0x20)
+        ++begin;
+    while (end > begin && quint8(line.at(end - 1)) <= 0x20)
+        --end;
+    return line.mid(begin, end - begin);
+}
+
+} // namespace
+
+QStringList CanLineAssembler::feed(const QByteArray &chunk)
+{
+    QStringList lines;
+    for (const char c : chunk) {
+        if (c == '\0' || c == '\n')
+            continue;
+        if (c == '\r') {
+            if (!m_discarding) {
+                const QByteArray line = trimmed(m_pending);
+                if (!line.isEmpty())
+                    lines.append(QString::fromLatin1(line));
+            }
+            m_pending.clear();
+            m_discarding = false;
+            continue;
+        }
+        if (m_discarding)
+            continue;
+        m_pending.append(c);
+        if (m_pending.size() > MaxPendingLength) {
+            m_pending.clear();
+            m_discarding = true;
+        }
+    }
+    return lines;
+}
+
+void CanLineAssembler::reset()
+{
+    m_pending.clear();
+    m_discarding = false;
+}
+
+CanUsbLink::CanUsbLink(SerialPort *port, const CanSettings &settings, QObject *parent)
+    : QObject(parent), m_port(port), m_settings(settings), m_resolver(&CanUsbLink::defaultDevice),
+      m_clock(&QTime::currentTime)
+{
+    connect(m_port, &SerialPort::received, this, &CanUsbLink::SerialPortNG1ReceiveData);
+    // The port is already closed when it reports the loss; forget the half
+    // line and any init in progress so the supervisor starts afresh.
+    connect(m_port, &SerialPort::lost, this, [this] {
+        m_initGap.stop();
+        m_held.clear();
+        m_assembler.reset();
+    });
+
+    m_initGap.setSingleShot(true);
+    m_initGap.setInterval(InitGapMs);
+    connect(&m_initGap, &QTimer::timeout, this, &CanUsbLink::finishInit);
+
+    connect(&m_supervisor, &QTimer::timeout, this, &CanUsbLink::COMSupervisorTimerTimer);
+    m_supervisor.start(SupervisorIntervalMs);
+    connect(&m_silence, &QTimer::timeout, this, &CanUsbLink::CANTimeoutTimer);
+    m_silence.start(SilenceBeforeDataMs);
+}
+
+void CanUsbLink::setDeviceResolver(std::function<QString(int)> resolver)
+{
+    m_resolver = resolver ? std::move(resolver) : &CanUsbLink::defaultDevice;
+}
+
+QString CanUsbLink::defaultDevice(int comNumber)
+{
+    // The adapter is an FTDI USB serial converter; COM1 is the first one.
+    return QStringLiteral("/dev/ttyUSB") + QString::number(qMax(0, comNumber - 1));
+}
+
+QString CanUsbLink::deviceName() const
+{
+    return m_resolver(m_comNumber);
+}
+
+void CanUsbLink::setClock(std::function<QTime()> clock)
+{
+    m_clock = clock ? std::move(clock) : &QTime::currentTime;
+}
+
+void CanUsbLink::setSilenceTimeouts(int beforeDataMs, int afterDataMs)
+{
+    m_afterDataMs = afterDataMs;
+    m_silence.start(beforeDataMs);
+}
+
+bool CanUsbLink::isOpen() const
+{
+    return m_port->isOpen();
+}
+
+void CanUsbLink::closePort()
+{
+    m_initGap.stop();
+    m_held.clear();
+    m_assembler.reset();
+    m_port->close();
+}
+
+bool CanUsbLink::openPort()
+{
+    SerialSettings line;
+    line.baudRate = 115200;
+    line.raiseDtr = true;
+    line.hardwareFlowControl = false;
+    m_assembler.reset();
+    return m_port->open(deviceName(), line);
+}
+
+void CanUsbLink::start(const QString &logPrefix)
+{
+    if (!m_enabled)
+        return;
+    closePort();
+    if (m_portItem >= 0)
+        m_comNumber = m_portItem + 1;
+    log(logPrefix + QStringLiteral("Trying to start CANUSB on COM ") +
+        QString::number(m_portItem + 1));
+    if (openPort())
+        log(QStringLiteral("CANUSB is now open"));
+    InitCANUSB();
+}
+
+void CanUsbLink::Button31Click()
+{
+    start(QString());
+}
+
+void CanUsbLink::startFromSettings()
+{
+    start(QStringLiteral("INI "));
+}
+
+void CanUsbLink::BitBtn12Click()
+{
+    closePort();
+    openPort();
+    InitCANUSB();
+}
+
+void CanUsbLink::BitBtn13Click()
+{
+    closePort();
+}
+
+void CanUsbLink::InitCANUSB()
+{
+    if (!m_port->isOpen()) {
+        log(QStringLiteral("CANUSB is NOT connected, CAN bus initialiation not done !"));
+        emit virtualControllerWanted();
+        return;
+    }
+    // A second init while one waits restarts the sequence; frames held so
+    // far still go out after its open command.
+    m_initGap.stop();
+    writeText(QByteArrayLiteral("\rC\rS3\r"));
+    log(QStringLiteral("CAN bus initialiation STEP 1 now done - speed set to 100k"));
+    // The adapter needs the pause after the bit-rate command; wait for it
+    // without stopping the event loop.
+    m_initGap.start();
+}
+
+void CanUsbLink::finishInit()
+{
+    QByteArray out = QByteArrayLiteral("\rO\r");
+    while (!m_held.isEmpty())
+        out += m_held.dequeue();
+    writeText(out);
+    log(QStringLiteral("CAN bus initialiation STEP 2 now done - OPEN COMMAND sent"));
+}
+
+bool CanUsbLink::writeText(const QByteArray &bytes)
+{
+    const qint64 written = m_port->write(bytes);
+    if (written == bytes.size())
+        return true;
+    if (m_debugMode)
+        emit debugOutput(QStringLiteral("Error 0003"));
+    return false;
+}
+
+bool CanUsbLink::SendCANFrame(const QString &text)
+{
+    const QByteArray bytes = text.toLatin1();
+    if (m_initGap.isActive() && m_port->isOpen()) {
+        // The channel is not open yet: keep the frame for right after the
+        // open command, in the order it was sent.
+        m_held.enqueue(bytes);
+        return true;
+    }
+    return writeText(bytes);
+}
+
+void CanUsbLink::CANTrace(const QString &text)
+{
+    const QString line = m_clock().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + text;
+    m_trace.append(line);
+    if (m_debugMode)
+        emit debugOutput(line);
+    emit traceAppended(line);
+}
+
+void CanUsbLink::BitBtn15Click()
+{
+    m_filtered.clear();
+    m_trace.clear();
+    emit tracesCleared();
+}
+
+void CanUsbLink::setIndicator(QRgb rgb)
+{
+    if (m_indicator.rgb() == QColor::fromRgb(rgb).rgb())
+        return;
+    m_indicator = QColor::fromRgb(rgb);
+    emit indicatorChanged(m_indicator);
+}
+
+void CanUsbLink::SerialPortNG1ReceiveData(const QByteArray &chunk)
+{
+    setIndicator(IndicatorGrey);
+    m_silence.start(m_afterDataMs);
+
+    const CanSettings &s = m_settings;
+    const QString *const filters[] = {&s.CAN_General_Idrive_t1B86, &s.CAN_Steer_up,
+                                      &s.CAN_Steer_down, &s.CAN_Steer_MF,
+                                      &s.CAN_Steer_Window_up_level1};
+    static const QString lightsFrame = QStringLiteral("t21A3");
+    for (const QString &line : m_assembler.feed(chunk)) {
+        for (const QString *f : filters) {
+            if (canframe::containsText(line, *f))
+                m_filtered.append(line);
+        }
+        if (line.contains(lightsFrame))
+            m_filtered.append(line);
+        emit frameLine(line);
+    }
+}
+
+void CanUsbLink::COMSupervisorTimerTimer()
+{
+    if (m_debugMode)
+        emit debugOutput(QStringLiteral("COMSupervisorTimer"));
+    if (!m_enabled || m_port->isOpen())
+        return;
+    log(QStringLiteral("Supervisor found CANUSB not open - trying again..."));
+    emit virtualControllerWanted();
+    closePort();
+    if (openPort()) {
+        log(QStringLiteral("CANUSB is now open - again, now sending INIT sequence..."));
+        InitCANUSB();
+    }
+}
+
+void CanUsbLink::CANTimeoutTimer()
+{
+    if (m_debugMode)
+        emit debugOutput(QStringLiteral("CANTimeoutTimer"));
+    setIndicator(IndicatorRed);
+    if (!m_enabled)
+        return;
+    log(QStringLiteral("No data from CANUSB since 15 secs - trying again..."));
+    closePort();
+    if (openPort())
+        log(QStringLiteral("CANUSB is now open - again"));
+    InitCANUSB();
+}
+
+} // namespace velmo

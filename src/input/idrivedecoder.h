@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+namespace velmo {
+
+class CanHost;
+struct CanSettings;
+
+// Turns the iDrive controller frame into dispatcher keys (turns and pushes) and
+// sends the haptic frames that set how the controller's rotation feels.
+class IDriveDecoder
+{
+public:
+    IDriveDecoder(CanHost &host, const CanSettings &settings);
+
+    // One controller frame (a line starting with CAN_General_Idrive_t1B86).
+    // Returns false when the frame could not be read; state changed before the
+    // failure is kept.
+    bool handleFrame(const QString &line);
+    // Classifies the push state ("01"/"00", or "C1"/"C0" in M3 mode) of one frame.
+    bool DecodeIDrivePush(const QString &pushState);
+
+    void SetHaptics(int mode);
+    void SendMenuEvidence();
+
+    // Frame texts of the fixed modes, without "\r".
+    static QString hapticFrame(int mode);
+    static QString extendedHapticFrame(int detents, int position);
+
+    int IDrive_Encoder = 0;
+    int Old_IDrive_Encoder = 0;
+    int IDrive_sensitivity = 400;
+    int Global_IDrive_Push_counter = 0;
+    int HapticMode = 1;
+    int HapticDetents = 0;
+    int HapticPosition = 0;
+
+private:
+    void resetRotation(int sensitivity);
+    void debugTurn(const QString &text);
+
+    CanHost &m_host;
+    const CanSettings &m_settings;
+};
+
+} // namespace velmo
