@@ -30,7 +30,7 @@ QString findFile(const QString &folder, const QString &relative)
     QString current = withTrailingSlash(folder);
     for (const QString &part : parts) {
         if (part == QLatin1String(".") || part == QLatin1String(".."))
-            return asGiven;
+            return QString();
         const QString exact = current + part;
         if (QFileInfo::exists(exact)) {
             current = exact + QLatin1Char('/');
