@@ -68,6 +68,8 @@ CanUsbLink::CanUsbLink(SerialPort *port, const CanSettings &settings, QObject *p
     });
 
     m_initGap.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the adapter needs the whole gap.
+    m_initGap.setTimerType(Qt::PreciseTimer);
     m_initGap.setInterval(InitGapMs);
     connect(&m_initGap, &QTimer::timeout, this, &CanUsbLink::finishInit);
 

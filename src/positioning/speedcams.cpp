@@ -1,0 +1,341 @@
+#include "positioning/speedcams.h"
+
+#include "platform/filelookup.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cmath>
+
+namespace velmo {
+
+namespace {
+
+const QString CamFileName = QStringLiteral("SpeedCamText.txt");
+const QString HeaderLine = QStringLiteral("X,Y,TYPE,SPEED,DIRTYPE,DIRECTION");
+constexpr size_t NearCapacity = 20000;
+
+} // namespace
+
+bool SpeedCamTable::append(const SpeedCamRecord &record)
+{
+    if (m_entries.size() >= size_t(Capacity))
+        return false;
+    m_entries.push_back(record);
+    return true;
+}
+
+bool parseSpeedCamLine(const QString &line, SpeedCamRecord *record, bool *complete)
+{
+    if (complete)
+        *complete = false;
+    if (line == HeaderLine)
+        return false;
+    const QStringList f = line.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (f.size() < 1 || !parseDecimal(f[0], &record->Longitude))
+        return true;
+    if (f.size() < 2 || !parseDecimal(f[1], &record->Latitude))
+        return true;
+    if (f.size() < 3 || !parseInteger(f[2], &record->CamType))
+        return true;
+    if (f.size() < 4 || !parseInteger(f[3], &record->Speed))
+        return true;
+    if (complete)
+        *complete = true;
+    return true;
+}
+
+int LoadSpeedCamList(const QString &programFolder, SpeedCamTable *table, const LogFunction &log,
+                     const LogFunction &debug)
+{
+    const auto say = [&log](const QString &s) {
+        if (log)
+            log(s);
+    };
+    const auto trace = [&debug](const QString &s) {
+        if (debug)
+            debug(s);
+    };
+    table->clear();
+
+    const QString path = findFile(programFolder, CamFileName);
+    if (!QFileInfo::exists(path)) {
+        say(QStringLiteral("File SpeedCamText.txt not found - speed control system disabled"));
+        return 0;
+    }
+
+    QFile file(path);
+    bool failed = false;
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        failed = true;
+    } else {
+        trace(QStringLiteral("SpeedCamText.txt file opened"));
+        while (!file.atEnd()) {
+            QByteArray raw = file.readLine();
+            if (raw.isEmpty() && file.error() != QFileDevice::NoError) {
+                failed = true;
+                break;
+            }
+            if (raw.endsWith('\n'))
+                raw.chop(1);
+            if (raw.endsWith('\r'))
+                raw.chop(1);
+            // The file is 8-bit text; only ASCII matters for the numbers.
+            const QString line = QString::fromLatin1(raw);
+            SpeedCamRecord record;
+            bool complete = false;
+            if (!parseSpeedCamLine(line, &record, &complete))
+                continue;
+            if (!table->append(record)) {
+                say(QStringLiteral("SpeedCamText.txt holds more than %1 cameras - list cut")
+                        .arg(SpeedCamTable::Capacity));
+                break;
+            }
+            if (!complete)
+                trace(QStringLiteral("Error 0118"));
+            if (debug) {
+                const int n = table->count();
+                trace(QString::number(record.Latitude, 'f', 5) + QStringLiteral("###") +
+                      QString::number(record.Longitude, 'f', 5) + QStringLiteral("###") +
+                      QString::number(record.CamType) + QStringLiteral("###") +
+                      QString::number(record.Speed) + QStringLiteral("### i=") +
+                      QString::number(n));
+            }
+        }
+        if (file.error() != QFileDevice::NoError)
+            failed = true;
+        file.close();
+        trace(QStringLiteral("SpeedCamText.txt file closed"));
+    }
+    if (failed) {
+        say(QStringLiteral("Error in load SpeedCamText subroutine"));
+        trace(QStringLiteral("Error 0119"));
+    }
+    say(QStringLiteral("SpeedCam list created - items=") + QString::number(table->count()));
+    return table->count();
+}
+
+std::vector<SpeedCamRecord> BuildNearCameraList(const SpeedCamTable &table, const GPSPosition &from,
+                                                TBearing &bearing)
+{
+    std::vector<SpeedCamRecord> near;
+    for (const SpeedCamRecord &cam : table.entries()) {
+        if (!bearing.ComputeBearing(from.Latitude, from.Longitude, cam.Latitude, cam.Longitude))
+            continue;
+        if (bearing.Distance / 1000.0L < SpeedCamWarner::NearRadiusKm && near.size() < NearCapacity)
+            near.push_back(cam);
+    }
+    return near;
+}
+
+int relativeAngle(double trueCourse, double bearing)
+{
+    int rel = 360 - int(std::trunc(trueCourse)) + int(std::trunc(bearing));
+    if (rel > 359)
+        rel -= 360;
+    return rel;
+}
+
+bool warningDue(double nearestKm, double warningDistanceKm, int relAngle)
+{
+    return nearestKm < warningDistanceKm && (relAngle <= 35 || relAngle >= 325);
+}
+
+RadarCheck checkForRadar(const std::vector<SpeedCamRecord> &nearCams, const GpsFixState &fix,
+                         double warningDistanceKm, double previousBearing, TBearing &bearing,
+                         QChar separator)
+{
+    RadarCheck r;
+    r.bearingToNearest = previousBearing;
+    const bool moving = fix.SatNum != QLatin1String("00") && !fix.Stationary;
+    if (moving) {
+        r.cameraTaken = true;
+        for (const SpeedCamRecord &cam : nearCams) {
+            if (!bearing.ComputeBearing(fix.LastFix.Latitude, fix.LastFix.Longitude, cam.Latitude,
+                                        cam.Longitude))
+                continue;
+            const double d = double(bearing.Distance / 1000.0L);
+            const double az = double(bearing.Azimuth2);
+            if (d < r.nearest) {
+                r.second = r.nearest < 999999.0 ? r.nearest : r.second;
+                r.nearest = d;
+                r.limitText = QString::number(cam.Speed);
+                r.distanceText = formatFixed(d * 1000.0, 0, separator) + QStringLiteral(" m");
+                r.bearingToNearest = az;
+            } else if (d < r.second) {
+                r.second = d;
+            }
+            r.points.push_back(RadarPoint{d, az - fix.TrueCourse, cam.Speed});
+            r.secondText =
+                QStringLiteral("2nd in ") + formatFixed(r.second * 1000.0, 0, separator) + "m";
+        }
+    }
+    if (fix.SatNum != QLatin1String("00")) {
+        r.gpsLabel = LabelColour::Grey;
+        r.navSatNum = LabelColour::White;
+    } else {
+        r.gpsLabel = LabelColour::White;
+        r.navSatNum = LabelColour::Red;
+    }
+    r.distanceText.prepend(QStringLiteral("in "));
+    r.relativeAngle = relativeAngle(fix.TrueCourse, r.bearingToNearest);
+    r.warn = warningDue(r.nearest, warningDistanceKm, r.relativeAngle);
+    return r;
+}
+
+SpeedCamWarner::SpeedCamWarner(RadarWarningSink *sink, QObject *parent)
+    : QObject(parent), m_sink(sink), m_separator(QLocale().decimalPoint().at(0))
+{
+    m_alertTimer.setSingleShot(true);
+    connect(&m_alertTimer, &QTimer::timeout, this, &SpeedCamWarner::AlertDisappearTimerTimer);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &SpeedCamWarner::refresh_RadartimerTimer);
+    updateSensitivityLabel();
+}
+
+void SpeedCamWarner::setDecimalSeparator(QChar separator)
+{
+    m_separator = separator;
+    updateSensitivityLabel();
+}
+
+int SpeedCamWarner::LoadSpeedCamList(const QString &programFolder)
+{
+    return velmo::LoadSpeedCamList(programFolder, &m_table, m_log, m_debug);
+}
+
+GpsFixState SpeedCamWarner::currentFix() const
+{
+    return m_fixSource ? m_fixSource() : GpsFixState{};
+}
+
+void SpeedCamWarner::BuildNearCameraList()
+{
+    m_near = velmo::BuildNearCameraList(m_table, currentFix().LastFix, m_bearing);
+}
+
+void SpeedCamWarner::applySwitchState()
+{
+    RadarSystemMessage = m_on ? QStringLiteral("now On") : QStringLiteral("now Off");
+    sensorlabelVisible = m_on;
+    if (m_on) {
+        BuildNearCameraList();
+        m_refreshTimer.start(RefreshInterval);
+    } else {
+        m_refreshTimer.stop();
+    }
+}
+
+void SpeedCamWarner::applyStoredSwitch(bool on)
+{
+    m_on = on;
+    applySwitchState();
+    speedshieldVisible = on;
+    Alert_RadarWarning_limit.clear();
+    RadarWarning_distance.clear();
+    Second_RadarWarning_distance.clear();
+}
+
+RadarCheck SpeedCamWarner::checkforradar()
+{
+    RadarCheck check = checkForRadar(m_near, currentFix(), RadarWarningDistance, BearingToNearest,
+                                     m_bearing, m_separator);
+    BearingToNearest = check.bearingToNearest;
+    if (check.cameraTaken)
+        radarPoints = check.points;
+    if (check.secondText)
+        Second_RadarWarning_distance = *check.secondText;
+    Alert_RadarWarning_limit = check.limitText;
+    RadarWarning_distance = check.distanceText;
+    if (check.warn)
+        raiseWarning();
+    emit radarChecked(check);
+    return check;
+}
+
+void SpeedCamWarner::raiseWarning()
+{
+    if (m_sink) {
+        if (!m_sound.isEmpty())
+            m_sink->playWarning(m_sound);
+        m_sink->sendCanFrame(HazardFrame);
+        m_sink->showAlert();
+    }
+    // A running display is not extended: it ends 5 s after the first warning
+    // of a series.
+    if (!m_alertTimer.isActive()) {
+        m_alertTimer.start(AlertInterval);
+        ++m_alertTimerStarts;
+    }
+}
+
+void SpeedCamWarner::clearCameraLabels()
+{
+    Alert_RadarWarning_limit.clear();
+    RadarWarning_distance.clear();
+    Second_RadarWarning_distance.clear();
+}
+
+void SpeedCamWarner::onFirstValidFix()
+{
+    if (m_on)
+        BuildNearCameraList();
+}
+
+void SpeedCamWarner::RadarSystemMessageClick()
+{
+    m_on = !m_on;
+    applySwitchState();
+    speedshieldVisible = m_on;
+    emit switched(m_on);
+}
+
+void SpeedCamWarner::updateSensitivityLabel()
+{
+    RadarSensitivityLabel =
+        formatFixed(RadarWarningDistance, 1, m_separator) + QStringLiteral(" km");
+}
+
+void SpeedCamWarner::Panel41Click()
+{
+    if (RadarWarningDistance > 0.15)
+        RadarWarningDistance -= 0.1;
+    updateSensitivityLabel();
+    emit redrawRequested();
+}
+
+void SpeedCamWarner::Panel42Click()
+{
+    RadarWarningDistance += 0.1;
+    updateSensitivityLabel();
+    emit redrawRequested();
+}
+
+void SpeedCamWarner::Button75Click()
+{
+    if (m_sink) {
+        if (!m_sound.isEmpty())
+            m_sink->playWarning(m_sound);
+        m_sink->showAlert();
+    }
+    if (!m_alertTimer.isActive()) {
+        m_alertTimer.start(AlertInterval);
+        ++m_alertTimerStarts;
+    }
+}
+
+void SpeedCamWarner::AlertDisappearTimerTimer()
+{
+    if (m_sink)
+        m_sink->hideAlert();
+    applySwitchState();
+    m_alertTimer.stop();
+}
+
+void SpeedCamWarner::refresh_RadartimerTimer()
+{
+    BuildNearCameraList();
+}
+
+} // namespace velmo

@@ -1,0 +1,210 @@
+#pragma once
+
+#include "positioning/bearing.h"
+#include "positioning/gpsprocessor.h"
+#include "positioning/nmea.h"
+
+#include <QChar>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace velmo {
+
+using LogFunction = std::function<void(const QString &)>;
+
+struct SpeedCamRecord
+{
+    double Latitude = 0.0;
+    double Longitude = 0.0;
+    int CamType = 0;
+    int Speed = 0; // km/h
+};
+
+// The camera list read from the camera file. Fixed capacity: a longer file
+// is cut, never written past the table.
+class SpeedCamTable
+{
+public:
+    static constexpr int Capacity = 19998;
+
+    int count() const { return int(m_entries.size()); }
+    // Entries counted from 0 (the file's first camera line is entry 0).
+    const SpeedCamRecord &at(int index) const { return m_entries.at(size_t(index)); }
+    const std::vector<SpeedCamRecord> &entries() const { return m_entries; }
+    void clear() { m_entries.clear(); }
+    // Returns false when the table is full.
+    bool append(const SpeedCamRecord &record);
+
+private:
+    std::vector<SpeedCamRecord> m_entries;
+};
+
+// Reads "SpeedCamText.txt" from the program folder into the table. Lines
+// are comma-separated X (longitude), Y (latitude), TYPE, SPEED, ...; empty
+// fields are dropped before counting (the file format users have), the
+// header line is skipped wherever it stands, a trailing CR is ignored. A bad
+// line stops at its bad field but still takes an entry. Status lines go to
+// log, the debug trace to debug (may be empty). Returns the count.
+int LoadSpeedCamList(const QString &programFolder, SpeedCamTable *table, const LogFunction &log,
+                     const LogFunction &debug = {});
+
+// Parses one camera line into record (fields stored in order until a bad
+// or missing one). Returns false for the header line, which takes no entry.
+bool parseSpeedCamLine(const QString &line, SpeedCamRecord *record, bool *complete = nullptr);
+
+// The cameras closer than 21 km to a position (at most 20,000).
+std::vector<SpeedCamRecord> BuildNearCameraList(const SpeedCamTable &table, const GPSPosition &from,
+                                                TBearing &bearing);
+
+// A camera for the radar picture: distance, angle relative to the course
+// (clockwise degrees, may be negative), speed limit.
+struct RadarPoint
+{
+    double distanceKm = 0.0;
+    double angle = 0.0;
+    int speed = 0;
+};
+
+// Outcome of one camera check.
+struct RadarCheck
+{
+    double nearest = 999999.0; // km
+    double second = 1000000.0; // km
+    QString limitText;         // Alert_RadarWarning_limit
+    QString distanceText;      // RadarWarning_distance ("in " + ...)
+    // Second_RadarWarning_distance; unset when no camera was taken (the
+    // label keeps its text).
+    std::optional<QString> secondText;
+    double bearingToNearest = 0.0;
+    int relativeAngle = 0;
+    bool cameraTaken = false; // the radar points were refilled
+    bool warn = false;
+    LabelColour gpsLabel = LabelColour::Grey;
+    LabelColour navSatNum = LabelColour::White;
+    std::vector<RadarPoint> points;
+};
+
+// Whole degrees clockwise from the direction of travel, in [0, 359].
+int relativeAngle(double trueCourse, double bearing);
+// Nearest camera inside the warning distance and ahead within 35 degrees.
+bool warningDue(double nearestKm, double warningDistanceKm, int relAngle);
+
+// The check of the near cameras against the newest fix. previousBearing is
+// the bearing to the nearest camera of the last check (kept when none is
+// taken now). Pure: raising the warning is the caller's.
+RadarCheck checkForRadar(const std::vector<SpeedCamRecord> &nearCams, const GpsFixState &fix,
+                         double warningDistanceKm, double previousBearing, TBearing &bearing,
+                         QChar separator);
+
+// Where a warning goes: the window plugs in sound, CAN link and alert panel.
+class RadarWarningSink
+{
+public:
+    virtual ~RadarWarningSink() = default;
+    virtual void playWarning(const QString &wavPath) = 0; // PlayWaveAsync
+    virtual void sendCanFrame(const QString &frame) = 0;  // SendCANFrame, text incl. CR
+    virtual void showAlert() = 0;                         // alertpanel MoveIn
+    virtual void hideAlert() = 0;                         // alertpanel MoveOut
+};
+
+// The speed-camera warning: camera table, near table, switch, warning
+// distance, the labels of the POI screen and the alert display.
+class SpeedCamWarner : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int AlertInterval = 5000;
+    static constexpr int RefreshInterval = 200000;
+    static constexpr double NearRadiusKm = 21.0;
+    static inline const QString HazardFrame = QStringLiteral("t1F62B1F1\r");
+
+    explicit SpeedCamWarner(RadarWarningSink *sink, QObject *parent = nullptr);
+
+    void setDecimalSeparator(QChar separator);
+    void setLogger(LogFunction log) { m_log = std::move(log); }
+    void setDebugOutput(LogFunction debug) { m_debug = std::move(debug); }
+    // Where the newest fix is read from (set by GpsProcessor).
+    void setFixSource(std::function<GpsFixState()> source) { m_fixSource = std::move(source); }
+    // Edit9: the warning sound; empty plays nothing.
+    void setWarningSound(const QString &path) { m_sound = path; }
+    QString warningSound() const { return m_sound; }
+
+    // Start-up: loads the camera file of the program folder.
+    int LoadSpeedCamList(const QString &programFolder);
+    const SpeedCamTable &table() const { return m_table; }
+    SpeedCamTable &table() { return m_table; }
+
+    // Applies the stored switch at start-up (settings loading).
+    void applyStoredSwitch(bool on);
+    bool Global_radarwarning() const { return m_on; }
+
+    void BuildNearCameraList();
+    const std::vector<SpeedCamRecord> &NearCamTable() const { return m_near; }
+
+    // Run after every GPS block while warnings are on.
+    RadarCheck checkforradar();
+    // Run after every GPS block while warnings are off.
+    void clearCameraLabels();
+    // The first fix with satellites: the near table built so far lies
+    // around 0/0, so build it around the car now.
+    void onFirstValidFix();
+
+    void RadarSystemMessageClick(); // warnings on/off (also the F2 key)
+    void Panel41Click();            // sensitivity down
+    void Panel42Click();            // sensitivity up
+    void Button75Click();           // alarm test
+    void AlertDisappearTimerTimer();
+    void refresh_RadartimerTimer();
+
+    double RadarWarningDistance = 1.0; // km
+    double BearingToNearest = 0.0;
+    std::vector<RadarPoint> radarPoints;
+
+    // Control states, by name.
+    QString RadarSystemMessage = QStringLiteral("now Off");
+    bool sensorlabelVisible = false;
+    bool speedshieldVisible = false;
+    QString RadarSensitivityLabel;
+    QString Alert_RadarWarning_limit;
+    QString RadarWarning_distance;
+    QString Second_RadarWarning_distance;
+
+    bool alertTimerActive() const { return m_alertTimer.isActive(); }
+    int alertTimerStarts() const { return m_alertTimerStarts; }
+    bool refreshTimerActive() const { return m_refreshTimer.isActive(); }
+    int refreshTimerInterval() const { return m_refreshTimer.interval(); }
+
+signals:
+    // After a check: the radar picture can be drawn from radarPoints.
+    void radarChecked(const velmo::RadarCheck &check);
+    // The warning distance changed: redraw the radar (seekartePaint).
+    void redrawRequested();
+    void switched(bool on);
+
+private:
+    void raiseWarning();
+    void applySwitchState();
+    void updateSensitivityLabel();
+    GpsFixState currentFix() const;
+
+    RadarWarningSink *m_sink;
+    LogFunction m_log;
+    LogFunction m_debug;
+    std::function<GpsFixState()> m_fixSource;
+    QChar m_separator;
+    QString m_sound;
+    bool m_on = false;
+    SpeedCamTable m_table;
+    std::vector<SpeedCamRecord> m_near;
+    TBearing m_bearing;
+    QTimer m_alertTimer;
+    QTimer m_refreshTimer;
+    int m_alertTimerStarts = 0;
+};
+
+} // namespace velmo
