@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+namespace velmo {
+
+// Loads a skin picture. Returns a null image when the file is missing or
+// cannot be decoded; callers decide whether that is fatal.
+QImage loadSkinPicture(const QString &path);
+
+// Turns every pixel of pure red (255, 0, 0) into a fully transparent one, so
+// the picture can be laid over a background that shows through those pixels.
+QImage withRedTransparent(const QImage &picture);
+
+// A panel that shows its skin picture stretched over its whole area. Skins use
+// the same bitmap as shape and texture, so one picture is all we keep; the
+// panel takes its size from the picture unless told otherwise.
+class TEZTexturePanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TEZTexturePanel(QWidget *parent = nullptr);
+
+    // Loads the picture at path. On failure the panel keeps its previous
+    // picture and size and false is returned, so start-up can report the
+    // missing skin file.
+    bool LoadTexture(const QString &path, bool resizeToPicture = true);
+
+    // Takes an already loaded picture; a null picture clears the texture.
+    void setTexture(const QImage &picture, bool resizeToPicture = true);
+    QImage texture() const { return m_texture; }
+    bool hasTexture() const { return !m_texture.isNull(); }
+
+    // Shown where there is no texture.
+    void setColor(const QColor &color);
+    QColor color() const { return m_color; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage m_texture;
+    QColor m_color;
+};
+
+} // namespace velmo
