@@ -91,6 +91,13 @@ bool TMinMaxImage::LoadButtonPictures(const QString &skinFolder)
     return complete;
 }
 
+void TMinMaxImage::setPictures(const std::array<QImage, 7> &pictures)
+{
+    m_pictures = pictures;
+    m_imageIndex = 0;
+    showPicture(m_pictures[0]);
+}
+
 void TMinMaxImage::setImageIndex(int index)
 {
     if (index == m_imageIndex)

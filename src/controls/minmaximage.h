@@ -88,6 +88,8 @@ public:
     // but leaves the shown picture as it is.
     void setImageIndex(int index);
     QImage picture(int index) const;
+    // Pictures the skin loader has already read; picture 0 is shown.
+    void setPictures(const std::array<QImage, 7> &pictures);
 
 protected:
     TMinMaxImage(const std::array<const char *, 7> &files, const char *failureTag, QWidget *parent);
@@ -116,6 +118,7 @@ class TMinMaxSingleImage : public MinMaxWheel
 public:
     explicit TMinMaxSingleImage(QWidget *parent = nullptr);
     bool LoadButtonPictures(const QString &skinFolder) override;
+    void setPicture(const QImage &picture) { showPicture(picture); }
 };
 
 enum class WheelPictures { MainMenu, MediaMenu, Single };

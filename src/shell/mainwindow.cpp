@@ -1,9 +1,11 @@
 #include "shell/mainwindow.h"
 
+#include "controls/skinpanel.h"
 #include "platform/filelookup.h"
 #include "platform/powerstatus.h"
 #include "platform/sysinfo.h"
 #include "platform/textfile.h"
+#include "shell/menuscreen.h"
 #include "shell/virtualcontroller.h"
 
 #include <QApplication>
@@ -32,16 +34,6 @@ const char *const pageNames[ScreenCount] = {
 
 const QString kVersion = QStringLiteral(VELMO_VERSION_TEXT);
 
-QLabel *pictureLabel(QWidget *parent, const QString &name, const QImage &image)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    if (!image.isNull()) {
-        label->setPixmap(QPixmap::fromImage(image));
-        label->resize(image.size());
-    }
-    return label;
-}
 } // namespace
 
 QString screenName(int page)
@@ -79,7 +71,12 @@ TForm1::TForm1(const Platform &platform, const QStringList &arguments, const QSt
         MP3Con->addWidget(page);
     }
 
-    MP3AudiPanelTopMidLabel = new QLabel(m_pages[Start]);
+    // The page control's frame lies outside the screen, so pages start at (0, 0).
+    MP3Con->setContentsMargins(5, 5, 5, 5);
+    m_startMenu = new MenuScreen(MenuScreen::MainMenu, m_pages[Start], this);
+    m_mediaMenu = new MenuScreen(MenuScreen::MediaMenu, m_pages[Media], this);
+
+    MP3AudiPanelTopMidLabel = new QLabel(m_startMenu->topBar());
     MP3AudiPanelTopMidLabel->setObjectName(QStringLiteral("MP3AudiPanelTopMidLabel"));
     MP3AudiPanelTopMidLabel->setTextFormat(Qt::PlainText);
     MP3AudiPanelTopMidLabel->setAlignment(Qt::AlignCenter);
@@ -326,20 +323,20 @@ void TForm1::loadSkinFiles()
     }
     if (m_terminate)
         return;
-    EZTexturePanel10 = pictureLabel(m_pages[Start], QStringLiteral("EZTexturePanel10"),
-                                    m_skin.get(QStringLiteral("EZTexturePanel10")));
-    EZTexturePanel10->move(0, 0);
-    EZTexturePanel10->lower();
-    MP3AudiPanelTopMidLabel->setParent(EZTexturePanel10);
-    MP3AudiPanelTopMidLabel->setGeometry(170, 8, 300, 36);
+    m_startMenu->applySkin(m_skin, m_core.SkinFolder, m_core.ProgramFolder);
+    m_mediaMenu->applySkin(m_skin, m_core.SkinFolder, m_core.ProgramFolder);
+    for (MenuScreen *menu : {m_startMenu, m_mediaMenu})
+        menu->applyColors(toQColor(m_settings.MenuTextColor), toQColor(m_settings.SkinColor),
+                          toQColor(0xC6E3FE));
+    MP3AudiPanelTopMidLabel->setGeometry(170, 14, 300, 36);
     MP3AudiPanelTopMidLabel->setStyleSheet(
         QStringLiteral("color: white; font-family: 'BMW Velmo/B7'; font-size: 22px;"));
 }
 
 void TForm1::showMenuCaptions()
 {
-    mediaMenuItems = menuItemsFor(&m_settings.Memo8, mediaMenuBuiltIn());
-    mainMenuItems = menuItemsFor(&m_settings.Memo7, mainMenuBuiltIn());
+    m_mediaMenu->setItems(menuItemsFor(&m_settings.Memo8, mediaMenuBuiltIn()));
+    m_startMenu->setItems(menuItemsFor(&m_settings.Memo7, mainMenuBuiltIn()));
 }
 
 void TForm1::SaveSettings()
@@ -365,8 +362,13 @@ void TForm1::SetScreen(int page)
         return;
     m_platform.windows->moveCursor(QPoint(800, 600));
     MP3Con->setCurrentIndex(page);
-    if (page == Start)
+    if (page == Start) {
+        m_startMenu->ensureSelection();
+        MP3AudiPanelTopMidLabel->setVisible(true);
         MP3AudiPanelTopMidLabel->setText(m_settings.Edit21);
+    } else if (page == Media) {
+        m_mediaMenu->ensureSelection();
+    }
     update();
 }
 

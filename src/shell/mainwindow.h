@@ -19,6 +19,7 @@ class QStackedWidget;
 
 namespace velmo {
 
+class MenuScreen;
 class VirtualControllerPanel;
 
 // Page indices of MP3Con.
@@ -77,6 +78,8 @@ public:
     const SkinImages &skin() const { return m_skin; }
     QStackedWidget *pages() const { return MP3Con; }
     int currentScreen() const;
+    MenuScreen *startMenu() const { return m_startMenu; }
+    MenuScreen *mediaMenu() const { return m_mediaMenu; }
 
     void setMediaServices(MediaServices *m) { m_media = m; }
     void setOnlineServices(OnlineServices *o) { m_online = o; }
@@ -136,9 +139,9 @@ private:
     QWidget *EZTexturePanel1 = nullptr;
     QStackedWidget *MP3Con = nullptr;
     std::array<QWidget *, ScreenCount> m_pages{};
-    QWidget *EZTexturePanel10 = nullptr;
     QLabel *Image1 = nullptr;
-    QStringList mainMenuItems, mediaMenuItems;
+    MenuScreen *m_startMenu = nullptr;
+    MenuScreen *m_mediaMenu = nullptr;
 };
 
 // Page names of MP3Con by index.

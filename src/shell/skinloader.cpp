@@ -1,5 +1,7 @@
 #include "shell/skinloader.h"
 
+#include "controls/minmaximage.h"
+#include "controls/superpanel.h"
 #include "platform/filelookup.h"
 
 #include <QFileInfo>
@@ -168,32 +170,6 @@ void runBlocks(SkinImages &out, const QString &skinFolder, const QList<Block> &b
 
 } // namespace
 
-QStringList mainMenuLayerFiles()
-{
-    return {"layer_zero.bmp",     "layer_media.bmp",   "layer_poi.bmp",    "layer_log.bmp",
-            "layer_settings.bmp", "layer_restart.bmp", "layer_camera.bmp", "layer_exit.bmp"};
-}
-
-QStringList mediaMenuLayerFiles()
-{
-    return {"layer_zero.bmp",     "layer_audio.bmp",  "layer_video.bmp", "layer_mail.bmp",
-            "layer_internet.bmp", "layer_google.bmp", "layer_rss.bmp",   "layer_weather.bmp"};
-}
-
-QStringList mainMenuWheelFiles()
-{
-    return {"anibutton_media.bmp",    "anibutton_poi.bmp",     "anibutton_log.bmp",
-            "anibutton_settings.bmp", "anibutton_restart.bmp", "anibutton_camera.bmp",
-            "anibutton_exit.bmp"};
-}
-
-QStringList mediaMenuWheelFiles()
-{
-    return {"anibutton_audio.bmp",   "anibutton_video.bmp", "anibutton_webradio.bmp",
-            "anibutton_browser.bmp", "anibutton_ge.bmp",    "anibutton_rss.bmp",
-            "anibutton_weather.bmp"};
-}
-
 QStringList singlePictureWheels()
 {
     return {"MinMaxExtraImage1",    "MinMaxMP3DirImage1",     "MinMaxMP3PlayImage1",
@@ -212,14 +188,13 @@ SkinImages loadSkin(const QString &skinFolder)
     // Both menus' layer pictures load as one block.
     const QString menueItems = QStringLiteral("MenueItems");
     bool layersOk = true;
-    const QStringList mainLayers = mainMenuLayerFiles();
-    const QStringList mediaLayers = mediaMenuLayerFiles();
-    for (int i = 0; i < mainLayers.size() && layersOk; ++i)
-        layersOk = loadInto(out, skinFolder, menueItems, mainLayers.at(i),
-                            {QStringLiteral("BMW7erSuperPanel1/%1").arg(i)});
-    for (int i = 0; i < mediaLayers.size() && layersOk; ++i)
-        layersOk = loadInto(out, skinFolder, menueItems, mediaLayers.at(i),
-                            {QStringLiteral("BMW7erSuperPanel2/%1").arg(i)});
+    const std::pair<const char *, const std::array<const char *, 8> &> layerSets[] = {
+        {"BMW7erSuperPanel1", kMainMenuLayerFiles}, {"BMW7erSuperPanel2", kMediaMenuLayerFiles}};
+    for (const auto &[panel, files] : layerSets) {
+        for (size_t i = 0; i < files.size() && layersOk; ++i)
+            layersOk = loadInto(out, skinFolder, menueItems, QLatin1String(files[i]),
+                                {QString::fromLatin1(panel) + QStringLiteral("/%1").arg(i)});
+    }
     if (!layersOk)
         out.messages << QStringLiteral("One or more skin bitmaps not found in the "
                                        "SKIN\\MenueItems\\ directory, shutting down...");
@@ -233,12 +208,12 @@ SkinImages loadSkin(const QString &skinFolder)
     // Menu wheels: seven pictures each; any missing one fails the wheel.
     const QString buttons = QStringLiteral("Buttons");
     const QString buttonsShown = skinFolder + QStringLiteral("Buttons/");
-    const std::pair<const char *, QStringList> menuWheels[] = {
-        {"MinMaxImage1", mainMenuWheelFiles()}, {"MinMaxUltraImage1", mediaMenuWheelFiles()}};
+    const std::pair<const char *, const std::array<const char *, 7> &> menuWheels[] = {
+        {"MinMaxImage1", kMainMenuWheelPictures}, {"MinMaxUltraImage1", kMediaMenuWheelPictures}};
     for (const auto &[wheel, files] : menuWheels) {
         bool ok = true;
-        for (int i = 0; i < files.size() && ok; ++i)
-            ok = loadInto(out, skinFolder, buttons, files.at(i),
+        for (size_t i = 0; i < files.size() && ok; ++i)
+            ok = loadInto(out, skinFolder, buttons, QLatin1String(files[i]),
                           {QString::fromLatin1(wheel) + QStringLiteral("/%1").arg(i)});
         if (!ok)
             out.messages << buttonsShown +

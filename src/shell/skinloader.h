@@ -26,12 +26,6 @@ struct SkinImages
 // fails. Names are matched without regard to case.
 SkinImages loadSkin(const QString &skinFolder);
 
-// Layer picture files of the two menus, item order, the zero layer first.
-QStringList mainMenuLayerFiles();
-QStringList mediaMenuLayerFiles();
-// Wheel pictures of the two menus, item order.
-QStringList mainMenuWheelFiles();
-QStringList mediaMenuWheelFiles();
 // The single-picture wheels, in load order.
 QStringList singlePictureWheels();
 
