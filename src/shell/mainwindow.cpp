@@ -1,6 +1,10 @@
 #include "shell/mainwindow.h"
 
+#include "controls/minmaximage.h"
+#include "controls/movepanel.h"
+#include "controls/movepaneltable.h"
 #include "controls/skinpanel.h"
+#include "controls/textlistbox.h"
 #include "platform/filelookup.h"
 #include "platform/powerstatus.h"
 #include "platform/sysinfo.h"
@@ -98,6 +102,28 @@ TForm1::TForm1(const Platform &platform, const QStringList &arguments, const QSt
     Label16->setObjectName(QStringLiteral("Label16"));
     Label16->setGeometry(20, 440, 300, 20);
 
+    const std::pair<const char *, int> titles[] = {
+        {"Label48", Audio_Select}, {"Label49", SettingsScreen},
+        {"Label50", POI},          {"Label51", Media},
+        {"Label52", Video_Select}, {"Label57", Fahrtenbuch},
+        {"Label59", GoogleEarth},  {"Label58", RSS},
+        {"Label75", Browser},      {"Label79", Weather},
+        {"Label105", Webradio},    {"Label131", Functions}};
+    for (const auto &[name, page] : titles) {
+        auto *label = new QLabel(m_pages[page]);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setTextFormat(Qt::PlainText);
+        label->setGeometry(170, 14, 300, 36);
+        label->setAlignment(Qt::AlignCenter);
+        m_titles.insert(label->objectName(), label);
+    }
+    createMovers();
+    connect(m_startMenu->wheel(), &MinMaxWheel::OnButtonBack, this,
+            &TForm1::MinMaxImage1ButtonBack);
+    connect(m_mediaMenu->wheel(), &MinMaxWheel::OnButtonBack, this,
+            &TForm1::MinMaxUltraImage1ButtonBack);
+    blockFor = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+
     Panel18 = new VirtualControllerPanel(this);
     Panel18->hide();
     connect(Panel18, &VirtualControllerPanel::minimizeRequested, this,
@@ -106,6 +132,11 @@ TForm1::TForm1(const Platform &platform, const QStringList &arguments, const QSt
 
     connect(m_timers.get(QStringLiteral("BringSelfToForegroundTimer")), &NamedTimer::timeout, this,
             &TForm1::BringSelfToForegroundTimerTimer);
+    connect(m_timers.get(QStringLiteral("LogControlCreateTimer")), &NamedTimer::timeout, this,
+            [this] {
+                m_timers.get(QStringLiteral("LogControlCreateTimer"))->stop();
+                SetScreen(Fahrtenbuch);
+            });
 }
 
 TForm1::~TForm1()
@@ -325,6 +356,13 @@ void TForm1::loadSkinFiles()
         return;
     m_startMenu->applySkin(m_skin, m_core.SkinFolder, m_core.ProgramFolder);
     m_mediaMenu->applySkin(m_skin, m_core.SkinFolder, m_core.ProgramFolder);
+    for (TBMW7erMovePanel *panel : std::as_const(m_movers)) {
+        const QImage shape = m_skin.get(panel->objectName());
+        if (!shape.isNull())
+            panel->setTexture(shape, findMovePanelSetup(panel->objectName())->width == 0);
+    }
+    if (TBMW7erMovePanel *log = m_movers.value(QStringLiteral("Log_mover")))
+        log->resize(m_movers.value(QStringLiteral("MP3_Mover_Play"))->size());
     for (MenuScreen *menu : {m_startMenu, m_mediaMenu})
         menu->applyColors(toQColor(m_settings.MenuTextColor), toQColor(m_settings.SkinColor),
                           toQColor(0xC6E3FE));
@@ -356,20 +394,328 @@ void TForm1::SaveSettings()
     });
 }
 
+void TForm1::createMovers()
+{
+    for (const MovePanelSetup &setup : kMovePanels) {
+        QWidget *parent = setup.screen == kOverEveryScreen ? this : m_pages[setup.screen];
+        auto *panel = new TBMW7erMovePanel(parent);
+        applyMovePanelSetup(*panel, setup);
+        m_movers.insert(panel->objectName(), panel);
+        const QString name = panel->objectName();
+        connect(panel, &TBMW7erMovePanel::OnMoveOutComplete, this,
+                [this, name] { moveOutComplete(name); });
+    }
+}
+
+void TForm1::moveOutComplete(const QString &name)
+{
+    static const QStringList toMediaMenu = {
+        QStringLiteral("MP3_Mover_Dir"),     QStringLiteral("Video_Mover_Dir"),
+        QStringLiteral("RSSMover"),          QStringLiteral("BrowserMover"),
+        QStringLiteral("Googlemover"),       QStringLiteral("Weathermover"),
+        QStringLiteral("InternetradioMover")};
+    static const QStringList toMainMenu = {QStringLiteral("Functionsmover"),
+                                           QStringLiteral("cameramover")};
+    static const QStringList backToMain = {QStringLiteral("Settings_Mover_Panel"),
+                                           QStringLiteral("radar_mover"),
+                                           QStringLiteral("Log_mover")};
+    static const QStringList optionPanels = {QStringLiteral("Radar_Mover_Menue"),
+                                             QStringLiteral("RSSMenuePanel"),
+                                             QStringLiteral("GEPanel_Mover")};
+    if (toMediaMenu.contains(name)) {
+        SetScreen(Media);
+        if (name == QLatin1String("InternetradioMover"))
+            update();
+    } else if (toMainMenu.contains(name)) {
+        SetScreen(Start);
+        if (name == QLatin1String("cameramover"))
+            update();
+    } else if (backToMain.contains(name)) {
+        Button5Click();
+    } else if (optionPanels.contains(name)) {
+        m_haptics->SetHaptics(2);
+    }
+}
+
+void TForm1::slideInIfOut(const QString &name)
+{
+    if (TBMW7erMovePanel *panel = m_movers.value(name))
+        panel->MoveInIfOut();
+}
+
+QString TForm1::mainCaption(int i) const
+{
+    return m_startMenu->list()->itemText(i);
+}
+
+QString TForm1::mediaCaption(int i) const
+{
+    return m_mediaMenu->list()->itemText(i);
+}
+
+void TForm1::showTitle(const QString &text)
+{
+    MP3AudiPanelTopMidLabel->setVisible(true);
+    MP3AudiPanelTopMidLabel->setText(text);
+}
+
 void TForm1::SetScreen(int page)
 {
-    if (page < 0 || page >= ScreenCount)
-        return;
     m_platform.windows->moveCursor(QPoint(800, 600));
-    MP3Con->setCurrentIndex(page);
-    if (page == Start) {
+    update();
+    const auto title = [this](const char *name, const QString &text) {
+        m_titles.value(QString::fromLatin1(name))->setText(text);
+    };
+    switch (page) {
+    case Audio_Play:
+        MP3Con->setCurrentIndex(page);
+        break;
+    case Audio_Select:
+        m_haptics->SetHaptics(2);
+        showTitle(mediaCaption(0));
+        title("Label48", mediaCaption(0));
+        MP3Con->setCurrentIndex(page);
+        m_haptics->SetHaptics(2);
+        break;
+    case Start:
         m_startMenu->ensureSelection();
-        MP3AudiPanelTopMidLabel->setVisible(true);
-        MP3AudiPanelTopMidLabel->setText(m_settings.Edit21);
-    } else if (page == Media) {
+        MP3Con->setCurrentIndex(page);
+        showTitle(m_settings.Edit21);
+        if (Extendedhaptics)
+            m_haptics->SetHaptics(3, m_startMenu->selection(), 7);
+        else
+            m_haptics->SetHaptics(2);
+        break;
+    case SettingsScreen:
+        showTitle(mainCaption(3));
+        title("Label49", mainCaption(3));
+        m_haptics->SetHaptics(2);
+        MP3Con->setCurrentIndex(page);
+        break;
+    case Video_Select:
+        if (MovieActive) {
+            MP3Con->setCurrentIndex(Video_Play);
+            m_haptics->SetHaptics(2);
+        } else {
+            showTitle(mediaCaption(1));
+            title("Label52", mediaCaption(1));
+            MP3Con->setCurrentIndex(page);
+            slideInIfOut(QStringLiteral("Video_Mover_Dir"));
+            m_core.debugOut(QStringLiteral("SetScreen(ActivePage_Video_Dir)"));
+            m_haptics->SetHaptics(2);
+        }
+        break;
+    case POI:
+        showTitle(mainCaption(1));
+        title("Label50", mainCaption(1));
+        MP3Con->setCurrentIndex(page);
+        m_haptics->SetHaptics(2);
+        m_movers.value(QStringLiteral("radar_mover"))->MoveIn();
+        break;
+    case Media:
         m_mediaMenu->ensureSelection();
+        showTitle(mainCaption(0));
+        title("Label51", mainCaption(0));
+        MP3Con->setCurrentIndex(page);
+        m_haptics->SetHaptics(2);
+        break;
+    case Fahrtenbuch:
+        if (m_firstLogVisit) {
+            // The map is created on the first visit and shown while it builds.
+            m_firstLogVisit = false;
+            SetScreen(MapPointMap);
+            m_core.debugOut(QStringLiteral("creating TMP "));
+            m_core.debugOut(QStringLiteral("TMP created"));
+            m_timers.get(QStringLiteral("LogControlCreateTimer"))->setInterval(4000);
+            break;
+        }
+        showTitle(mainCaption(2));
+        title("Label57", mainCaption(2));
+        MP3Con->setCurrentIndex(page);
+        m_haptics->SetHaptics(1);
+        m_movers.value(QStringLiteral("Log_mover"))->MoveIn();
+        break;
+    case MapPointMap:
+        MP3Con->setCurrentIndex(page);
+        MP3AudiPanelTopMidLabel->setText(QStringLiteral("Map"));
+        m_haptics->SetHaptics(2);
+        break;
+    case Camera:
+        MP3Con->setCurrentIndex(page);
+        m_movers.value(QStringLiteral("cameramover"))->MoveIn();
+        break;
+    case GoogleEarth:
+        MP3AudiPanelTopMidLabel->setText(mediaCaption(4));
+        title("Label59", mediaCaption(4));
+        MP3Con->setCurrentIndex(page);
+        m_haptics->SetHaptics(2);
+        break;
+    case RSS:
+        showTitle(mediaCaption(5));
+        MP3Con->setCurrentIndex(page);
+        title("Label58", mediaCaption(5));
+        m_haptics->SetHaptics(2);
+        m_movers.value(QStringLiteral("RSSMover"))->MoveIn();
+        break;
+    case unusedatthistime:
+        showTitle(QStringLiteral("PDC"));
+        MP3Con->setCurrentIndex(page);
+        m_haptics->SetHaptics(1);
+        break;
+    case Browser:
+        MP3Con->setCurrentIndex(page);
+        slideInIfOut(QStringLiteral("BrowserMover"));
+        m_haptics->SetHaptics(2);
+        m_platform.windows->moveCursor(QPoint(320, 240));
+        break;
+    case Weather:
+        showTitle(QStringLiteral(" "));
+        title("Label79", mediaCaption(6));
+        MP3Con->setCurrentIndex(page);
+        m_haptics->SetHaptics(1);
+        break;
+    case Webradio:
+        MP3Con->setCurrentIndex(page);
+        title("Label105", mediaCaption(2));
+        break;
+    case Functions:
+        MP3Con->setCurrentIndex(page);
+        title("Label131", mainCaption(4));
+        break;
+    default:
+        break;
     }
     update();
+}
+
+void TForm1::Button5Click()
+{
+    m_timers.get(QStringLiteral("MovieOptionsPanelDisappearTimer"))->stop();
+    SetScreen(Start);
+}
+
+void TForm1::FadeScreenOut()
+{
+    for (int n = 8; n >= 0; --n) {
+        const int wait = n > 0 ? qRound(200.0 / n - 1) : 0;
+        if (wait > 0)
+            blockFor(wait);
+        SetBrightness(16 * n);
+    }
+}
+
+void TForm1::FadeScreenIn()
+{
+    for (int n = 0; n <= 8; ++n) {
+        const int wait = n > 0 ? qRound(200.0 / n - 1) : 0;
+        if (wait > 0)
+            blockFor(wait);
+        SetBrightness(16 * n);
+    }
+}
+
+void TForm1::MinMaxImage1ButtonBack()
+{
+    if (LastKey == 1) {
+        SetScreen(Audio_Play);
+        return;
+    }
+    if (LastKey != 2)
+        return;
+    switch (m_startMenu->selection()) {
+    case 0:
+        FadeScreenOut();
+        SetScreen(Media);
+        FadeScreenIn();
+        break;
+    case 1:
+        SetScreen(POI);
+        break;
+    case 2:
+        SetScreen(Fahrtenbuch);
+        break;
+    case 3:
+        SetScreen(SettingsScreen);
+        m_movers.value(QStringLiteral("Settings_Mover_Panel"))->MoveIn();
+        break;
+    case 4:
+        if (connectionManagerFound) {
+            SetScreen(Functions);
+            m_movers.value(QStringLiteral("Functionsmover"))->MoveIn();
+        }
+        break;
+    case 5:
+        SetScreen(Camera);
+        break;
+    case 6:
+        YesShutdownPanelClick();
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::MinMaxUltraImage1ButtonBack()
+{
+    if (LastKey == 81) {
+        FadeScreenOut();
+        Button5Click();
+        FadeScreenIn();
+        return;
+    }
+    if (LastKey != 67)
+        return;
+    switch (m_mediaMenu->selection()) {
+    case 0:
+        SetScreen(Audio_Select);
+        slideInIfOut(QStringLiteral("MP3_Mover_Dir"));
+        break;
+    case 1:
+        if (currentScreen() != Video_Select)
+            SetScreen(Video_Select);
+        break;
+    case 2:
+        if (online) {
+            SetScreen(Webradio);
+            m_movers.value(QStringLiteral("InternetradioMover"))->MoveIn();
+        }
+        update();
+        break;
+    case 3:
+        if (online)
+            SetScreen(Browser);
+        break;
+    case 4:
+        if (online) {
+            SetScreen(GoogleEarth);
+            m_movers.value(QStringLiteral("Googlemover"))->MoveIn();
+        }
+        break;
+    case 5:
+        if (online)
+            SetScreen(RSS);
+        break;
+    case 6:
+        if (online) {
+            SetScreen(Weather);
+            m_movers.value(QStringLiteral("Weathermover"))->MoveIn();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::MinMaxSettingsImage1ButtonBack()
+{
+    if (LastKey == 81)
+        BitBtn1Click();
+}
+
+void TForm1::BitBtn1Click()
+{
+    m_movers.value(QStringLiteral("Settings_Mover_Panel"))->MoveOut();
+    SaveSettings();
 }
 
 void TForm1::pauseShowing(int ms)

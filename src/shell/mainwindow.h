@@ -8,8 +8,11 @@
 #include "shell/startup.h"
 #include "shell/timers.h"
 
+#include <QHash>
 #include <QList>
+
 #include <QWidget>
+#include <functional>
 
 #include <array>
 
@@ -82,6 +85,29 @@ public:
     MenuScreen *mediaMenu() const { return m_mediaMenu; }
 
     void setMediaServices(MediaServices *m) { m_media = m; }
+    void setHaptics(HapticsControl *h) { m_haptics = h; }
+    // Applies a display brightness (0..256, 128 normal); the look subsystem
+    // sets the gamma ramp. Fades call it nine times.
+    std::function<void(int)> SetBrightness = [](int) {};
+    // Blocking pause used by the fades; tests record it instead.
+    std::function<void(int)> blockFor;
+
+    void FadeScreenOut();
+    void FadeScreenIn();
+    void Button5Click();
+    void MinMaxImage1ButtonBack();
+    void MinMaxUltraImage1ButtonBack();
+    void MinMaxSettingsImage1ButtonBack();
+    void BitBtn1Click();
+
+    // The kind of the last wheel press: main menu 1 back, 2 select; other
+    // screens 81 (Q) back, 67 (C) select.
+    quint16 LastKey = 0;
+    bool Extendedhaptics = false;
+    bool MovieActive = false;
+    bool online = false;
+    class TBMW7erMovePanel *mover(const QString &name) const { return m_movers.value(name); }
+    QLabel *titleLabel(const QString &name) const { return m_titles.value(name); }
     void setOnlineServices(OnlineServices *o) { m_online = o; }
 
     // List files read at start-up.
@@ -134,6 +160,17 @@ private:
     MediaServices m_noMedia;
     OnlineServices m_noOnline;
     MediaServices *m_media = &m_noMedia;
+    HapticsControl m_noHaptics;
+    HapticsControl *m_haptics = &m_noHaptics;
+    QHash<QString, class TBMW7erMovePanel *> m_movers;
+    QHash<QString, QLabel *> m_titles;
+    bool m_firstLogVisit = true;
+    void createMovers();
+    void slideInIfOut(const QString &name);
+    void moveOutComplete(const QString &name);
+    QString mainCaption(int i) const;
+    QString mediaCaption(int i) const;
+    void showTitle(const QString &text);
     OnlineServices *m_online = &m_noOnline;
 
     QWidget *EZTexturePanel1 = nullptr;

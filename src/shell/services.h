@@ -19,6 +19,21 @@ public:
     virtual void closeWinamp() {}
 };
 
+// The controller's haptic feel, set on every screen change. The CAN bus
+// subsystem sends it to the car; without a car it goes nowhere.
+class HapticsControl
+{
+public:
+    virtual ~HapticsControl() = default;
+    // Mode 3 carries the selected item and the number of detents.
+    virtual void SetHaptics(int mode, int position = 0, int detents = 0)
+    {
+        (void)mode;
+        (void)position;
+        (void)detents;
+    }
+};
+
 class OnlineServices
 {
 public:

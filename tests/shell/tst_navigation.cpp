@@ -1,0 +1,190 @@
+#include "controls/movepanel.h"
+#include "controls/textlistbox.h"
+#include "platform/platform.h"
+#include "shell/mainwindow.h"
+#include "shell/menuscreen.h"
+#include "shell/startup.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace velmo;
+
+namespace {
+struct RecordingHaptics : HapticsControl
+{
+    void SetHaptics(int mode, int position, int detents) override
+    {
+        calls << (mode == 3 ? QStringLiteral("3:%1:%2").arg(position).arg(detents)
+                            : QString::number(mode));
+    }
+    QStringList calls;
+};
+
+// Steps a slide to its end, as the panel's timer would.
+void finishSlide(TBMW7erMovePanel *panel)
+{
+    for (int i = 0; i < 2000 && (panel->isMovingIn() || panel->isMovingOut()); ++i) {
+        if (panel->isMovingIn())
+            panel->moveInTick();
+        else
+            panel->moveOutTick();
+    }
+}
+} // namespace
+
+class TestNavigation : public QObject
+{
+    Q_OBJECT
+
+    struct Shell
+    {
+        QTemporaryDir home;
+        FakePlatform fake;
+        RecordingHaptics haptics;
+        std::unique_ptr<TForm1> form;
+        QList<int> brightness;
+        QList<int> waits;
+
+        Shell()
+        {
+            seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+            form = std::make_unique<TForm1>(fake.platform(), QStringList{"velmo"}, home.path());
+            form->setHaptics(&haptics);
+            form->SetBrightness = [this](int level) { brightness << level; };
+            form->blockFor = [this](int ms) { waits << ms; };
+            form->FormCreate();
+            haptics.calls.clear();
+        }
+    };
+
+private slots:
+    void setScreenRows_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("extended");
+        QTest::addColumn<QStringList>("haptics");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("audio folders") << 1 << false << QStringList{"2", "2"} << "Audio Library";
+        QTest::newRow("main menu") << 2 << false << QStringList{"2"} << "Main";
+        QTest::newRow("main menu extended") << 2 << true << QStringList{"3:5:7"} << "Main";
+        QTest::newRow("settings") << 3 << false << QStringList{"2"} << "Settings";
+        QTest::newRow("media menu") << 7 << false << QStringList{"2"} << "Multimedia Services";
+        QTest::newRow("park distance") << 14 << false << QStringList{"1"} << "PDC";
+        QTest::newRow("weather") << 16 << false << QStringList{"1"} << " ";
+        QTest::newRow("web radio") << 17 << false << QStringList{} << "Main";
+    }
+    void setScreenRows()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, extended);
+        Shell s;
+        s.form->Extendedhaptics = extended;
+        s.form->startMenu()->list()->setItemIndex(5);
+        s.form->SetScreen(page);
+        QCOMPARE(s.form->currentScreen(), page);
+        QTEST(s.haptics.calls, "haptics");
+        QTEST(s.form->MP3AudiPanelTopMidLabel->text(), "title");
+    }
+
+    void fadeSchedule()
+    {
+        Shell s;
+        s.form->FadeScreenOut();
+        QCOMPARE(s.brightness, QList<int>({128, 112, 96, 80, 64, 48, 32, 16, 0}));
+        QCOMPARE(s.waits, QList<int>({24, 28, 32, 39, 49, 66, 99, 199}));
+        s.brightness.clear();
+        s.waits.clear();
+        s.form->FadeScreenIn();
+        QCOMPARE(s.brightness, QList<int>({0, 16, 32, 48, 64, 80, 96, 112, 128}));
+        QCOMPARE(s.waits, QList<int>({199, 99, 66, 49, 39, 32, 28, 24}));
+    }
+
+    void multimediaFadesIntoTheMediaMenu()
+    {
+        Shell s;
+        s.form->startMenu()->list()->setItemIndex(0);
+        s.form->LastKey = 2;
+        s.form->MinMaxImage1ButtonBack();
+        QCOMPARE(s.form->currentScreen(), int(Media));
+        QCOMPARE(s.brightness.size(), 18);
+        QCOMPARE(s.brightness.last(), 128);
+        s.form->LastKey = 81;
+        s.form->MinMaxUltraImage1ButtonBack();
+        QCOMPARE(s.form->currentScreen(), int(Start));
+    }
+
+    void menuStopsAtTheEndMarker()
+    {
+        Shell s;
+        MenuScreen *menu = s.form->startMenu();
+        menu->list()->setItemIndex(0);
+        for (int i = 0; i < 10; ++i)
+            menu->selectNext();
+        QCOMPARE(menu->selection(), 6);
+        QCOMPARE(menu->list()->itemText(7), QStringLiteral(" "));
+        // A blank caption in the middle stops the selection there.
+        QStringList items = menu->list()->items();
+        items[3] = QStringLiteral(" ");
+        menu->setItems(items);
+        menu->list()->setItemIndex(0);
+        for (int i = 0; i < 10; ++i)
+            menu->selectNext();
+        QCOMPARE(menu->selection(), 2);
+        QVERIFY(!menu->selectNext());
+        QVERIFY(menu->selectPrevious());
+        QCOMPARE(menu->selection(), 1);
+    }
+
+    void firstDriversLogVisitPassesThroughTheMap()
+    {
+        Shell s;
+        s.form->SetScreen(Fahrtenbuch);
+        QCOMPARE(s.form->currentScreen(), int(MapPointMap));
+        NamedTimer *timer = s.form->timers().get(QStringLiteral("LogControlCreateTimer"));
+        QCOMPARE(timer->interval(), 4000);
+        timer->fire();
+        QVERIFY(!timer->isActive());
+        QCOMPARE(s.form->currentScreen(), int(Fahrtenbuch));
+        s.form->SetScreen(Start);
+        s.form->SetScreen(Fahrtenbuch);
+        QCOMPARE(s.form->currentScreen(), int(Fahrtenbuch));
+    }
+
+    void settingsBackSavesThenReturns()
+    {
+        Shell s;
+        s.form->startMenu()->list()->setItemIndex(3);
+        s.form->LastKey = 2;
+        s.form->MinMaxImage1ButtonBack();
+        QCOMPARE(s.form->currentScreen(), int(SettingsScreen));
+        TBMW7erMovePanel *panel = s.form->mover(QStringLiteral("Settings_Mover_Panel"));
+        finishSlide(panel);
+        QCOMPARE(panel->x(), panel->MinLeft());
+        s.form->LastKey = 81;
+        s.form->MinMaxSettingsImage1ButtonBack();
+        QVERIFY(QFile::exists(s.home.filePath(QStringLiteral("VelmoA.ini"))));
+        QCOMPARE(s.form->currentScreen(), int(SettingsScreen));
+        finishSlide(panel);
+        QVERIFY(panel->isParked());
+        QCOMPARE(s.form->currentScreen(), int(Start));
+    }
+
+    void offlineMediaItemsDoNothing()
+    {
+        Shell s;
+        s.form->SetScreen(Media);
+        for (int item = 2; item <= 6; ++item) {
+            s.form->mediaMenu()->list()->setItemIndex(item);
+            s.form->LastKey = 67;
+            s.form->MinMaxUltraImage1ButtonBack();
+            QCOMPARE(s.form->currentScreen(), int(Media));
+        }
+    }
+};
+
+QTEST_MAIN(TestNavigation)
+#include "tst_navigation.moc"
