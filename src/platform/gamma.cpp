@@ -64,18 +64,30 @@ int ignoreXError(Display *, XErrorEvent *)
     return 0;
 }
 
-class XErrorTrap
+// Marks the connection busy for the crash handler and keeps X errors from
+// ending the program while we talk to the server.
+class XSection
 {
 public:
-    explicit XErrorTrap(Display *dpy) : m_dpy(dpy) { m_old = XSetErrorHandler(ignoreXError); }
-    ~XErrorTrap()
+    XSection(Display *dpy, volatile std::sig_atomic_t &busy) : m_dpy(dpy), m_busy(busy)
+    {
+        m_busy = 1;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        m_old = XSetErrorHandler(ignoreXError);
+    }
+    ~XSection()
     {
         XSync(m_dpy, False);
         XSetErrorHandler(m_old);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        m_busy = 0;
     }
+    XSection(const XSection &) = delete;
+    XSection &operator=(const XSection &) = delete;
 
 private:
     Display *m_dpy;
+    volatile std::sig_atomic_t &m_busy;
     int (*m_old)(Display *, XErrorEvent *);
 };
 } // namespace
@@ -93,9 +105,10 @@ struct XRandrGamma::Private
     bool available = false;
     std::vector<Crtc> crtcs;
     // Read by the signal handler: whether a restore is needed at all, and
-    // whether `crtcs` is being rebuilt right now.
+    // whether we are inside the X library on this connection right now (its
+    // lock may be held, `crtcs` may be half rebuilt).
     volatile std::sig_atomic_t changed = 0;
-    volatile std::sig_atomic_t rebuilding = 0;
+    volatile std::sig_atomic_t busy = 0;
 
     void freeCrtcs()
     {
@@ -134,11 +147,7 @@ struct XRandrGamma::Private
             std::copy(ident.begin(), ident.end(), c.identity->blue);
             fresh.push_back(c);
         }
-        rebuilding = 1;
-        std::atomic_signal_fence(std::memory_order_seq_cst);
         crtcs.swap(fresh);
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-        rebuilding = 0;
         for (Crtc &c : fresh)
             XRRFreeGamma(c.identity);
     }
@@ -155,7 +164,7 @@ XRandrGamma::XRandrGamma(const QByteArray &displayName) : d(std::make_unique<Pri
                    XRRQueryVersion(d->dpy, &major, &minor) &&
                    (major > 1 || (major == 1 && minor >= 2));
     if (d->available) {
-        XErrorTrap trap(d->dpy);
+        XSection section(d->dpy, d->busy);
         d->refreshCrtcs();
     }
 }
@@ -164,7 +173,7 @@ XRandrGamma::~XRandrGamma()
 {
     if (!d->dpy)
         return;
-    d->rebuilding = 1;
+    d->busy = 1;
     d->freeCrtcs();
     XCloseDisplay(d->dpy);
 }
@@ -183,7 +192,7 @@ void XRandrGamma::apply(const GammaRamp &red, const GammaRamp &green, const Gamm
 {
     if (!d->available)
         return;
-    XErrorTrap trap(d->dpy);
+    XSection section(d->dpy, d->busy);
     d->refreshCrtcs();
     // Marked before the first request goes out: from here on a crash must
     // put the normal ramp back.
@@ -207,7 +216,7 @@ void XRandrGamma::restore()
 {
     if (!d->available)
         return;
-    XErrorTrap trap(d->dpy);
+    XSection section(d->dpy, d->busy);
     d->refreshCrtcs();
     for (const Private::Crtc &c : d->crtcs)
         XRRSetCrtcGamma(d->dpy, c.id, c.identity);
@@ -218,7 +227,7 @@ void XRandrGamma::restoreFromSignal() noexcept
 {
     // Only requests into our own connection's buffer and one write: no
     // replies are awaited, nothing is allocated.
-    if (!d->available || !d->changed || d->rebuilding)
+    if (!d->available || !d->changed || d->busy)
         return;
     for (const Private::Crtc &c : d->crtcs)
         XRRSetCrtcGamma(d->dpy, c.id, c.identity);

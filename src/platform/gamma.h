@@ -108,11 +108,13 @@ public:
 // signal with the handler that was there before, so core dumps and crash
 // reporters still work.
 //
-// Limits: SIGKILL and a power cut cannot be caught; a crash inside the X
-// library while it holds our own connection's buffer half-written may make
-// the final request fail; the handler sends its requests without waiting
-// for an answer, so a server that is gone is simply not reached. Only one
-// guard catches crashes at a time; a second one only restores on destruction.
+// Limits: SIGKILL and a power cut cannot be caught. A crash while our own
+// display connection is in use (inside apply() or restore()) skips the
+// restore, since the connection's lock may be held and waiting on it would
+// hang the dying program. The handler queues its requests and flushes them
+// without waiting for an answer, so a server that is already gone is simply
+// not reached. Only one guard catches crashes at a time; a second one only
+// restores on destruction.
 class GammaRestoreGuard
 {
 public:

@@ -30,6 +30,11 @@ struct ClockTexts
 ClockTexts clockTexts(const QDateTime &now, const QString &shortDateFormat,
                       const QLocale &locale = QLocale::system());
 
+// The system's short date format with a four-digit year: the locale data of
+// Linux writes "dd.MM.yy" where the car's own system always shows the
+// century ("10.12.2008").
+QString shortDateFormatOf(const QLocale &locale);
+
 // What the connection manager reports (its state queries).
 struct ConnectionState
 {
@@ -81,7 +86,7 @@ public:
     // Sources, replaceable for tests.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     QLocale locale = QLocale::system();
-    QString shortDateFormat = QLocale::system().dateFormat(QLocale::ShortFormat);
+    QString shortDateFormat = shortDateFormatOf(QLocale::system());
     std::function<ConnectionState()> connectionState; // unset: the manager does not run
     std::function<bool()> coverFlowBusy;              // unset: not busy
     std::function<PowerStatus()> powerStatus = [] { return readPowerStatus(); };

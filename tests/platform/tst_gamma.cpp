@@ -231,6 +231,10 @@ template <typename F> ChildEnd runChild(F child)
         ::close(fds[0]);
         const rlimit noCore = {0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
+        // The test framework's own crash reporter would be "the previous
+        // handler" here; the child starts from the default dispositions.
+        for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS})
+            signal(sig, SIG_DFL);
         child(fds[1]);
         _exit(0); // survived: the test sees a normal exit
     }

@@ -93,6 +93,12 @@ void TestStatusBar::clockLabels()
                    QLocale(QLocale::English, QLocale::UnitedStates));
     QCOMPARE(evening.timelabel1, QStringLiteral(" 21:07"));
     QCOMPARE(evening.DateLabel1, QStringLiteral("Sunday,12/14/2008 "));
+
+    // The locale's own short format, with the century.
+    QCOMPARE(shortDateFormatOf(QLocale(QLocale::German, QLocale::Germany)),
+             QStringLiteral("dd.MM.yyyy"));
+    QCOMPARE(shortDateFormatOf(QLocale(QLocale::English, QLocale::UnitedStates)),
+             QStringLiteral("M/d/yyyy"));
 }
 
 void TestStatusBar::dayNames_data()
