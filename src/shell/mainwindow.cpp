@@ -10,6 +10,7 @@
 #include "platform/sysinfo.h"
 #include "platform/textfile.h"
 #include "shell/menuscreen.h"
+#include "shell/settingsnotebook.h"
 #include "shell/virtualcontroller.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -91,17 +93,6 @@ TForm1::TForm1(const Platform &platform, const QStringList &arguments, const QSt
     Image1->installEventFilter(this);
     qApp->installEventFilter(this);
 
-    SysMemo = new QPlainTextEdit(m_pages[SettingsScreen]);
-    SysMemo->setObjectName(QStringLiteral("SysMemo"));
-    SysMemo->setReadOnly(true);
-    SysMemo->setGeometry(20, 70, 600, 360);
-    SysMemo->setMaximumBlockCount(Core::SystemLogLimit);
-    connect(&m_core, &Core::systemLineAdded, SysMemo, &QPlainTextEdit::appendPlainText);
-
-    Label16 = new QLabel(m_pages[SettingsScreen]);
-    Label16->setObjectName(QStringLiteral("Label16"));
-    Label16->setGeometry(20, 440, 300, 20);
-
     const std::pair<const char *, int> titles[] = {
         {"Label48", Audio_Select}, {"Label49", SettingsScreen},
         {"Label50", POI},          {"Label51", Media},
@@ -118,6 +109,41 @@ TForm1::TForm1(const Platform &platform, const QStringList &arguments, const QSt
         m_titles.insert(label->objectName(), label);
     }
     createMovers();
+    m_notebook = new SettingsNotebook(m_movers.value(QStringLiteral("Settings_Mover_Panel")),
+                                      m_settings, this);
+    SysMemo = m_notebook->SysMemo;
+    Label16 = m_notebook->Label16;
+    connect(&m_core, &Core::systemLineAdded, SysMemo, &QPlainTextEdit::appendPlainText);
+    createWheels();
+
+    InfoPanel = new QFrame(m_pages[Audio_Play]);
+    InfoPanel->setObjectName(QStringLiteral("InfoPanel"));
+    InfoPanel->setGeometry((640 - 295) / 2, (480 - 168) / 2, 295, 168);
+    InfoPanel->setStyleSheet(QStringLiteral("#InfoPanel { background: black; border: 1px solid "
+                                            "#c6e3fe; }"));
+    auto *frame1 = new QWidget(InfoPanel);
+    frame1->setObjectName(QStringLiteral("frame1"));
+    frame1->setGeometry(0, 0, 295, 6);
+    frame1->setAutoFillBackground(true);
+    InfoMessage = new QLabel(InfoPanel);
+    InfoMessage->setObjectName(QStringLiteral("InfoMessage"));
+    InfoMessage->setTextFormat(Qt::PlainText);
+    InfoMessage->setWordWrap(true);
+    InfoMessage->setAlignment(Qt::AlignCenter);
+    InfoMessage->setGeometry(10, 16, 275, 140);
+    InfoPanel->hide();
+    connect(m_timers.get(QStringLiteral("InfoPanel_DisappearTimer")), &NamedTimer::timeout, this,
+            &TForm1::InfoPanel_DisappearTimerTimer);
+
+    // Until the car's own menu is recognised the shell's display is inactive.
+    Disable_panel = new QWidget(this);
+    Disable_panel->setObjectName(QStringLiteral("Disable_panel"));
+    Disable_panel->setGeometry(0, 0, 640, 480);
+    Disable_Image = new QLabel(Disable_panel);
+    Disable_Image->setObjectName(QStringLiteral("Disable_Image"));
+    Disable_Image->setGeometry(0, 0, 640, 480);
+    Disable_Image->setScaledContents(true);
+    Disable_Image->installEventFilter(this);
     connect(m_startMenu->wheel(), &MinMaxWheel::OnButtonBack, this,
             &TForm1::MinMaxImage1ButtonBack);
     connect(m_mediaMenu->wheel(), &MinMaxWheel::OnButtonBack, this,
@@ -156,6 +182,9 @@ void TForm1::FormCreate()
     m_core.DebugMode = cl.debug;
     // 2
     Panel18->move(320, 240);
+    // 4: the inactive overlay covers the shell until the car's menu is seen.
+    Disable_panel->show();
+    Disable_panel->raise();
     // 5, 6: selection and initial values belong to the screens and the bus.
     // 8: the program folder was chosen before the window was made.
     m_defaults.programFolder = m_core.ProgramFolder;
@@ -303,8 +332,12 @@ void TForm1::LoadSettings()
     // 12, 13
     m_core.LogSystemLine(QStringLiteral("Now reading GPSMouse-ini setting"));
     m_core.LogSystemLine(QStringLiteral("Now reading M3 settings"));
-    m_core.LogSystemLine(m_settings.M3Mode ? QStringLiteral("We are in M3 mode")
-                                           : QStringLiteral("We are in 7 series mode"));
+    if (m_settings.M3Mode) {
+        m_core.LogSystemLine(QStringLiteral("We are in M3 mode"));
+        Disable_panel->hide();
+    } else {
+        m_core.LogSystemLine(QStringLiteral("We are in 7 series mode"));
+    }
     // 15
     m_core.LogSystemLine(m_settings.GPSMouseEnabledBox ? QStringLiteral("GPSMouse is enabled")
                                                        : QStringLiteral("GPSMouse is disabled"));
@@ -356,6 +389,14 @@ void TForm1::loadSkinFiles()
         return;
     m_startMenu->applySkin(m_skin, m_core.SkinFolder, m_core.ProgramFolder);
     m_mediaMenu->applySkin(m_skin, m_core.SkinFolder, m_core.ProgramFolder);
+    Disable_Image->setPixmap(QPixmap::fromImage(m_skin.get(QStringLiteral("Disable_Image"))));
+    const QImage strip = m_skin.get(QStringLiteral("EZTexturePanel21"));
+    for (MinMaxWheel *w : std::as_const(m_wheels)) {
+        if (auto *single = qobject_cast<TMinMaxSingleImage *>(w))
+            single->setPicture(m_skin.get(w->objectName()));
+        if (auto *holder = qobject_cast<TEZTexturePanel *>(w->parentWidget()))
+            holder->setTexture(strip, false);
+    }
     for (TBMW7erMovePanel *panel : std::as_const(m_movers)) {
         const QImage shape = m_skin.get(panel->objectName());
         if (!shape.isNull())
@@ -375,6 +416,7 @@ void TForm1::showMenuCaptions()
 {
     m_mediaMenu->setItems(menuItemsFor(&m_settings.Memo8, mediaMenuBuiltIn()));
     m_startMenu->setItems(menuItemsFor(&m_settings.Memo7, mainMenuBuiltIn()));
+    m_notebook->showSettings();
 }
 
 void TForm1::SaveSettings()
@@ -710,12 +752,77 @@ void TForm1::MinMaxSettingsImage1ButtonBack()
 {
     if (LastKey == 81)
         BitBtn1Click();
+    else if (LastKey == 67)
+        m_notebook->nextPage();
 }
 
 void TForm1::BitBtn1Click()
 {
     m_movers.value(QStringLiteral("Settings_Mover_Panel"))->MoveOut();
+    m_notebook->showPage(SettingsNotebook::SystemInformation);
     SaveSettings();
+}
+
+void TForm1::createWheels()
+{
+    // Each feature wheel sits in a strip at the left edge of its screen's panel.
+    const std::pair<const char *, const char *> homes[] = {
+        {"MinMaxMP3DirImage1", "MP3_Mover_Dir"},
+        {"MinMaxMP3PlayImage1", "MP3_Mover_Play"},
+        {"MinMaxSettingsImage1", "Settings_Mover_Panel"},
+        {"MinMaxVideoImage1", "Video_Mover_Dir"},
+        {"MinMaxRadarImage1", "radar_mover"},
+        {"MinMaxLOGImage1", "Log_mover"},
+        {"MinMaxCamera1", "cameramover"},
+        {"MinMaxGoogleImage1", "Googlemover"},
+        {"MinMaxRSSImage1", "RSSMover"},
+        {"MinMaxRSSBrowserImage1", "RSSbrowserMover"},
+        {"MinMaxBrowserImage1", "BrowserMover"},
+        {"MinMaxWeatherImage1", "Weathermover"},
+        {"MinMaxWebRadioImage1", "InternetradioMover"},
+        {"MinMaxWebPlayRadioImage1", "WebradioPlayerMover"},
+        {"MinMaxFunctions1", "Functionsmover"}};
+    for (const MenuWheelSetup &setup : kMenuWheels) {
+        if (setup.pictures != WheelPictures::Single)
+            continue;
+        const QString name = QString::fromLatin1(setup.name);
+        QWidget *parent = m_pages[setup.screen];
+        for (const auto &[wheel, panel] : homes) {
+            if (name == QLatin1String(wheel)) {
+                auto *strip = new TEZTexturePanel(m_movers.value(QString::fromLatin1(panel)));
+                strip->setObjectName(name + QStringLiteral("Strip"));
+                strip->setGeometry(0, 0, 74, 480);
+                parent = strip;
+            }
+        }
+        MinMaxWheel *w = createMenuWheel(setup, parent);
+        m_wheels.insert(name, w);
+    }
+    m_wheels.insert(m_startMenu->wheel()->objectName(), m_startMenu->wheel());
+    m_wheels.insert(m_mediaMenu->wheel()->objectName(), m_mediaMenu->wheel());
+    connect(m_wheels.value(QStringLiteral("MinMaxSettingsImage1")), &MinMaxWheel::OnButtonBack,
+            this, &TForm1::MinMaxSettingsImage1ButtonBack);
+}
+
+void TForm1::showInfo(const QString &message, int ms)
+{
+    InfoMessage->setText(message);
+    InfoPanel->setVisible(true);
+    InfoPanel->raise();
+    m_timers.get(QStringLiteral("InfoPanel_DisappearTimer"))->setInterval(ms);
+}
+
+void TForm1::InfoPanel_DisappearTimerTimer()
+{
+    m_timers.get(QStringLiteral("InfoPanel_DisappearTimer"))->stop();
+    InfoPanel->hide();
+}
+
+void TForm1::Disable_ImageClick()
+{
+    Disable_panel->hide();
+    update();
+    m_startMenu->list()->update();
 }
 
 void TForm1::pauseShowing(int ms)
@@ -839,6 +946,9 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         if (mouse->button() == Qt::RightButton && widget && widget->window() == this) {
             Panel18->show();
             Panel18->raise();
+        } else if (watched == Disable_Image && mouse->button() == Qt::LeftButton) {
+            Disable_ImageClick();
+            return true;
         } else if (watched == Image1 && mouse->button() == Qt::LeftButton) {
             m_platform.windows->minimize(this);
             return true;

@@ -23,6 +23,9 @@ class QStackedWidget;
 namespace velmo {
 
 class MenuScreen;
+class MinMaxWheel;
+class SettingsNotebook;
+class TEZTexturePanel;
 class VirtualControllerPanel;
 
 // Page indices of MP3Con.
@@ -82,6 +85,16 @@ public:
     QStackedWidget *pages() const { return MP3Con; }
     int currentScreen() const;
     MenuScreen *startMenu() const { return m_startMenu; }
+    SettingsNotebook *settingsNotebook() const { return m_notebook; }
+    MinMaxWheel *wheel(const QString &name) const { return m_wheels.value(name); }
+
+    // The info panel: a message that disappears after `ms` milliseconds.
+    void showInfo(const QString &message, int ms);
+    void InfoPanel_DisappearTimerTimer();
+    void Disable_ImageClick();
+    QWidget *InfoPanel = nullptr;
+    QLabel *InfoMessage = nullptr;
+    QWidget *Disable_panel = nullptr;
     MenuScreen *mediaMenu() const { return m_mediaMenu; }
 
     void setMediaServices(MediaServices *m) { m_media = m; }
@@ -179,6 +192,10 @@ private:
     QLabel *Image1 = nullptr;
     MenuScreen *m_startMenu = nullptr;
     MenuScreen *m_mediaMenu = nullptr;
+    SettingsNotebook *m_notebook = nullptr;
+    QHash<QString, MinMaxWheel *> m_wheels;
+    QLabel *Disable_Image = nullptr;
+    void createWheels();
 };
 
 // Page names of MP3Con by index.

@@ -1,11 +1,14 @@
+#include "controls/minmaximage.h"
 #include "controls/movepanel.h"
 #include "controls/textlistbox.h"
 #include "platform/platform.h"
 #include "shell/mainwindow.h"
 #include "shell/menuscreen.h"
+#include "shell/settingsnotebook.h"
 #include "shell/startup.h"
 
 #include <QLabel>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -171,6 +174,54 @@ private slots:
         finishSlide(panel);
         QVERIFY(panel->isParked());
         QCOMPARE(s.form->currentScreen(), int(Start));
+    }
+
+    void settingsWheelStepsThroughTheNotebook()
+    {
+        Shell s;
+        SettingsNotebook *notebook = s.form->settingsNotebook();
+        QCOMPARE(notebook->TabbedNotebook1->count(), 11);
+        QCOMPARE(notebook->TabbedNotebook1->tabText(6),
+                 QStringLiteral("Main Image, ports && Sound"));
+        QCOMPARE(notebook->currentPage(), 0);
+        s.form->LastKey = 67;
+        for (int i = 0; i < 10; ++i)
+            s.form->MinMaxSettingsImage1ButtonBack();
+        QCOMPARE(notebook->currentPage(), 10);
+        s.form->MinMaxSettingsImage1ButtonBack();
+        QCOMPARE(notebook->currentPage(), 0);
+        s.form->MinMaxSettingsImage1ButtonBack();
+        s.form->LastKey = 81;
+        s.form->MinMaxSettingsImage1ButtonBack();
+        QCOMPARE(notebook->currentPage(), 0);
+    }
+
+    void wheelsAndTheirPictures()
+    {
+        Shell s;
+        for (const MenuWheelSetup &setup : kMenuWheels) {
+            MinMaxWheel *w = s.form->wheel(QString::fromLatin1(setup.name));
+            QVERIFY2(w, setup.name);
+            QVERIFY2(!w->shownPicture().isNull(), setup.name);
+            QCOMPARE(w->size(), QSize(setup.width, setup.height));
+        }
+    }
+
+    void infoPanelAndInactiveOverlay()
+    {
+        Shell s;
+        s.form->showInfo(QStringLiteral("<b>copied</b>"), 10000);
+        QVERIFY(!s.form->InfoPanel->isHidden());
+        QCOMPARE(s.form->InfoMessage->textFormat(), Qt::PlainText);
+        NamedTimer *timer = s.form->timers().get(QStringLiteral("InfoPanel_DisappearTimer"));
+        QCOMPARE(timer->interval(), 10000);
+        timer->fire();
+        QVERIFY(s.form->InfoPanel->isHidden());
+        QVERIFY(!timer->isActive());
+
+        QVERIFY(s.form->Disable_panel->isVisibleTo(s.form.get()));
+        s.form->Disable_ImageClick();
+        QVERIFY(!s.form->Disable_panel->isVisibleTo(s.form.get()));
     }
 
     void offlineMediaItemsDoNothing()

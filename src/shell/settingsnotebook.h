@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class QButtonGroup;
+class QLabel;
+class QPlainTextEdit;
+class QTabWidget;
+class QWidget;
+
+namespace velmo {
+
+class MinMaxWheel;
+class TBMW7erMovePanel;
+struct Settings;
+
+// The settings screen: its sliding panel holds the wheel strip and the
+// notebook of eleven pages. Pages owned by other subsystems are filled by
+// them through page(); this class keeps the system log, the exit option and
+// the menu caption pages.
+class SettingsNotebook : public QObject
+{
+    Q_OBJECT
+public:
+    enum Page {
+        SystemInformation = 0,
+        ScreenPage,
+        DirsStuff,
+        RearCam,
+        ExitPage,
+        ColorPage,
+        MainImagePage,
+        HelpPage,
+        CanUsbPage,
+        StringsPage,
+        SpecialPage,
+        PageCount
+    };
+
+    SettingsNotebook(TBMW7erMovePanel *panel, Settings &settings, QObject *parent = nullptr);
+
+    static QStringList pageCaptions();
+
+    QTabWidget *TabbedNotebook1 = nullptr;
+    QPlainTextEdit *SysMemo = nullptr;
+    QLabel *Label16 = nullptr;
+    QButtonGroup *RadioGroup1 = nullptr;
+    QPlainTextEdit *Memo7 = nullptr;
+    QPlainTextEdit *Memo8 = nullptr;
+
+    QWidget *page(int index) const;
+    int currentPage() const;
+    void showPage(int index);
+    // The controller's select on the settings wheel: the next page, wrapping.
+    void nextPage();
+
+    // Puts the values of the settings into the controls (after the file was read).
+    void showSettings();
+
+private:
+    Settings &m_settings;
+    bool m_showing = false;
+};
+
+} // namespace velmo
