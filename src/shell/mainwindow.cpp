@@ -9,6 +9,8 @@
 #include "platform/powerstatus.h"
 #include "platform/sysinfo.h"
 #include "platform/textfile.h"
+#include "positioning/gpspanel.h"
+#include "positioning/positioning.h"
 #include "shell/menuscreen.h"
 #include "shell/settingsnotebook.h"
 #include "shell/virtualcontroller.h"
@@ -115,6 +117,25 @@ TForm1::TForm1(const Platform &platform, const QStringList &arguments, const QSt
     Label16 = m_notebook->Label16;
     connect(&m_core, &Core::systemLineAdded, SysMemo, &QPlainTextEdit::appendPlainText);
     createWheels();
+
+    PositioningHost gpsHost;
+    gpsHost.log = [this](const QString &line) { m_core.LogSystemLine(line); };
+    gpsHost.debug = [this](const QString &line) { m_core.debugOut(line); };
+    gpsHost.playWave = [this](const QString &path) { m_core.PlayWaveAsync(path); };
+    gpsHost.slideAlert = [this](bool in) {
+        TBMW7erMovePanel *alert = m_movers.value(QStringLiteral("alertpanel"));
+        if (in)
+            alert->MoveIn();
+        else
+            alert->MoveOut();
+    };
+    m_positioning = std::make_unique<Positioning>(m_platform.makeSerialPort(), gpsHost);
+    m_gpsPanel = new GpsPanel(m_movers.value(QStringLiteral("radar_mover")));
+    m_gpsPanel->setGeometry(80, 62, 500, 400);
+    connect(&m_positioning->processor(), &GpsProcessor::blockProcessed, this, [this] {
+        m_gpsPanel->showLabels(m_positioning->processor().labels,
+                               m_positioning->processor().HeartMachine1);
+    });
 
     InfoPanel = new QFrame(m_pages[Audio_Play]);
     InfoPanel->setObjectName(QStringLiteral("InfoPanel"));
@@ -244,6 +265,8 @@ void TForm1::FormCreate()
     });
     // 36
     SetScreen(Start);
+    // 37
+    m_positioning->loadSpeedCams(m_core.ProgramFolder);
     // 39
     connectionManagerFound = m_online->findConnectionManager();
 }
@@ -350,8 +373,14 @@ void TForm1::LoadSettings()
         Panel18->show();
         Panel18->raise();
     }
+    // 17, 19: the speed-camera switch.
+    m_positioning->applySettings(m_settings.GPSMouseEnabledBox, m_settings.Global_radarwarning,
+                                 m_settings.RadioGroup3, comDevice(m_settings.RadioGroup3, 2),
+                                 m_settings.Edit9);
     // 18: the drivers log always starts private.
     m_settings.Global_log = false;
+    // 20
+    m_positioning->processor().TotalKilometres = m_settings.TotalKilometres;
     // 21
     m_platform.windows->setCursorVisible(m_settings.MouseEnabledBox);
     // 22
@@ -371,11 +400,13 @@ void TForm1::openPorts()
         m_core.LogSystemLine(QStringLiteral("INI Trying to start CANUSB on COM ") +
                              QString::number(item + 1));
     }
-    if (m_settings.GPSMouseEnabledBox) {
-        const int item = m_settings.RadioGroup3 < 0 ? 2 : m_settings.RadioGroup3;
-        m_core.LogSystemLine(QStringLiteral("INI Trying to start GPSMouse on COM ") +
-                             QString::number(item + 1));
-    }
+    m_positioning->startPort();
+}
+
+QString TForm1::comDevice(int radioGroupItem, int builtInItem) const
+{
+    const int item = radioGroupItem < 0 ? builtInItem : radioGroupItem;
+    return m_settings.comDevices[size_t(qBound(0, item, int(m_settings.comDevices.size()) - 1))];
 }
 
 void TForm1::loadSkinFiles()
@@ -429,6 +460,8 @@ void TForm1::SaveSettings()
         IniFile ini;
         if (ini.load(m_settingsPath) == IniFile::LoadResult::Unreadable)
             throw Failure("settings file unreadable");
+        m_settings.TotalKilometres = m_positioning->processor().TotalKilometres;
+        m_settings.Global_radarwarning = m_positioning->warner().Global_radarwarning();
         const QString last = loglist.isEmpty() ? QString() : loglist.last();
         writeSettings(ini, m_settings, loglist.isEmpty() ? nullptr : &last);
         if (!ini.save(m_settingsPath))

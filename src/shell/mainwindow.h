@@ -15,6 +15,7 @@
 #include <functional>
 
 #include <array>
+#include <memory>
 
 class QLabel;
 class QPlainTextEdit;
@@ -22,7 +23,9 @@ class QStackedWidget;
 
 namespace velmo {
 
+class GpsPanel;
 class MenuScreen;
+class Positioning;
 class MinMaxWheel;
 class SettingsNotebook;
 class TEZTexturePanel;
@@ -87,6 +90,8 @@ public:
     MenuScreen *startMenu() const { return m_startMenu; }
     SettingsNotebook *settingsNotebook() const { return m_notebook; }
     MinMaxWheel *wheel(const QString &name) const { return m_wheels.value(name); }
+    Positioning &positioning() { return *m_positioning; }
+    GpsPanel *gpsPanel() const { return m_gpsPanel; }
 
     // The info panel: a message that disappears after `ms` milliseconds.
     void showInfo(const QString &message, int ms);
@@ -194,6 +199,9 @@ private:
     MenuScreen *m_mediaMenu = nullptr;
     SettingsNotebook *m_notebook = nullptr;
     QHash<QString, MinMaxWheel *> m_wheels;
+    std::unique_ptr<Positioning> m_positioning;
+    GpsPanel *m_gpsPanel = nullptr;
+    QString comDevice(int radioGroupItem, int builtInItem) const;
     QLabel *Disable_Image = nullptr;
     void createWheels();
 };

@@ -1,4 +1,6 @@
 #include "platform/platform.h"
+#include "positioning/gpspanel.h"
+#include "positioning/positioning.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
 #include "shell/virtualcontroller.h"
@@ -297,6 +299,36 @@ private slots:
         const QString text = QString::fromUtf8(f.readAll());
         QVERIFY(text.contains(QStringLiteral("[Global_log]\r\nEnabled=0")));
         QVERIFY(text.contains(QStringLiteral("last entry=trip 1")));
+    }
+
+    void gpsReceiverFromTheSettings()
+    {
+        Shell s({QStringLiteral("velmo")}, [](const QString &home) {
+            writeFile(
+                home + QStringLiteral("VelmoA.ini"),
+                "[GPSMouseOptions]\r\nEnabled=1\r\n[GPSComPort]\r\nRadioGroup3.ItemIndex=3\r\n"
+                "[Ports]\r\nCOM4=/dev/gps-test\r\n[LastRecorded]\r\nkm=120\r\n");
+        });
+        s.form->FormCreate();
+        QCOMPARE(s.fake.serialPorts.size(), 1);
+        FakeSerialPort *port = s.fake.serialPorts.first();
+        QCOMPARE(port->device(), QStringLiteral("/dev/gps-test"));
+        QCOMPARE(port->lastSettings.baudRate, 4800);
+        const QStringList log = s.form->core().systemLog();
+        const qsizetype at = log.indexOf(QStringLiteral("INI Trying to start GPSMouse on COM 4"));
+        QVERIFY(at > 0);
+        QCOMPARE(log.at(at + 1), QStringLiteral("GPSMouse is now open"));
+
+        // A sentence split across two blocks reaches the POI screen once.
+        port->inject("$GPGGA,123519,4807.038,N,01131.0");
+        port->inject("00,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n");
+        QCOMPARE(s.form->gpsPanel()->label(QStringLiteral("NAV_SatNum"))->text(),
+                 QStringLiteral("08 SATs "));
+        QVERIFY(!s.form->gpsPanel()->label(QStringLiteral("NAV_LAT"))->text().isEmpty());
+        s.form->SaveSettings();
+        QFile f(s.file(QStringLiteral("VelmoA.ini")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("km=120"));
     }
 
     void sigtermSavesSettings()

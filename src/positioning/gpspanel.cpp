@@ -1,0 +1,137 @@
+#include "positioning/gpspanel.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace velmo {
+
+AltitudeChartWidget::AltitudeChartWidget(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("HeartMachine1"));
+    setMinimumHeight(60);
+}
+
+void AltitudeChartWidget::setChart(const AltitudeChart &chart)
+{
+    m_values = chart.values();
+    m_maximum = chart.maximum();
+    update();
+}
+
+void AltitudeChartWidget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    p.setPen(QColor(0x33, 0x42, 0x4e));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (m_values.empty() || m_maximum <= 0)
+        return;
+    p.setRenderHint(QPainter::Antialiasing);
+    const double step = double(width() - 2) / (AltitudeChart::Capacity - 1);
+    QPainterPath path;
+    for (size_t i = 0; i < m_values.size(); ++i) {
+        const double x = 1 + step * double(i);
+        const double y = height() - 1 - (height() - 2) * double(m_values[i]) / m_maximum;
+        if (i == 0)
+            path.moveTo(x, y);
+        else
+            path.lineTo(x, y);
+    }
+    p.setPen(QPen(m_line, 1.5));
+    p.drawPath(path);
+}
+
+CompassWidget::CompassWidget(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("compass1"));
+    setFixedSize(90, 90);
+}
+
+void CompassWidget::setHeading(int degrees)
+{
+    if (degrees == m_heading)
+        return;
+    m_heading = degrees;
+    update();
+}
+
+void CompassWidget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(4, 4, -4, -4);
+    p.setPen(QPen(QColor(0x8f, 0xa6, 0xb8), 1.5));
+    p.setBrush(QColor(0x10, 0x16, 0x1c));
+    p.drawEllipse(r);
+    p.setPen(QColor(0xdf, 0xe8, 0xef));
+    p.drawText(QRectF(r.left(), r.top() + 2, r.width(), 14), Qt::AlignCenter, QStringLiteral("N"));
+    p.translate(r.center());
+    p.rotate(m_heading);
+    QPainterPath needle;
+    needle.moveTo(0, -r.height() / 2 + 14);
+    needle.lineTo(5, 0);
+    needle.lineTo(-5, 0);
+    needle.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xfe, 0xe3, 0xc6));
+    p.drawPath(needle);
+}
+
+GpsPanel::GpsPanel(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("GpsPanel"));
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 8, 8, 8);
+    const std::pair<const char *, const char *> rows[] = {
+        {"Latitude", "NAV_LAT"},        {"Longitude", "NAV_LON"},
+        {"Speed", "NAV_SOG"},           {"Height", "NAV_HEIGHT"},
+        {"Time (UTC)", "NAV_UTCTime"},  {"Satellites", "NAV_SatNum"},
+        {"Course", "NAV_COG_Computed"}, {"Leg", "panel98"},
+        {"Kilometres", "Panel97"}};
+    int row = 0;
+    for (const auto &[caption, name] : rows) {
+        auto *title = new QLabel(QString::fromLatin1(caption), this);
+        title->setStyleSheet(QStringLiteral("color: #9fb3c2;"));
+        auto *value = new QLabel(this);
+        value->setObjectName(QString::fromLatin1(name));
+        value->setTextFormat(Qt::PlainText);
+        value->setStyleSheet(QStringLiteral("color: white;"));
+        m_labels.insert(value->objectName(), value);
+        grid->addWidget(title, row, 0);
+        grid->addWidget(value, row, 1);
+        ++row;
+    }
+    m_compass = new CompassWidget(this);
+    grid->addWidget(m_compass, 0, 2, 4, 1, Qt::AlignCenter);
+    m_chart = new AltitudeChartWidget(this);
+    grid->addWidget(m_chart, row, 0, 1, 3);
+}
+
+void GpsPanel::showLabels(const GpsLabels &l, const AltitudeChart &chart)
+{
+    const std::pair<const char *, QString> texts[] = {{"NAV_LAT", l.NAV_LAT},
+                                                      {"NAV_LON", l.NAV_LON},
+                                                      {"NAV_SOG", l.NAV_SOG},
+                                                      {"NAV_HEIGHT", l.NAV_HEIGHT},
+                                                      {"NAV_UTCTime", l.NAV_UTCTime},
+                                                      {"NAV_SatNum", l.NAV_SatNum},
+                                                      {"NAV_COG_Computed", l.NAV_COG_Computed},
+                                                      {"panel98", l.panel98},
+                                                      {"Panel97", l.Panel97}};
+    for (const auto &[name, text] : texts)
+        m_labels.value(QString::fromLatin1(name))->setText(text);
+    const unsigned sat = labelColourValue(l.NAV_SatNumColour);
+    m_labels.value(QStringLiteral("NAV_SatNum"))
+        ->setStyleSheet(QStringLiteral("color: #%1%2%3;")
+                            .arg(sat & 0xFF, 2, 16, QLatin1Char('0'))
+                            .arg((sat >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+                            .arg((sat >> 16) & 0xFF, 2, 16, QLatin1Char('0')));
+    m_compass->setHeading(l.compass1);
+    m_chart->setChart(chart);
+}
+
+} // namespace velmo
