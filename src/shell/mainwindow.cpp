@@ -5,12 +5,14 @@
 #include "controls/movepaneltable.h"
 #include "controls/skinpanel.h"
 #include "controls/textlistbox.h"
+#include "input/canbus.h"
 #include "platform/filelookup.h"
 #include "platform/powerstatus.h"
 #include "platform/sysinfo.h"
 #include "platform/textfile.h"
 #include "positioning/gpspanel.h"
 #include "positioning/positioning.h"
+#include "shell/carstatusview.h"
 #include "shell/menuscreen.h"
 #include "shell/settingsnotebook.h"
 #include "shell/virtualcontroller.h"
@@ -34,6 +36,20 @@
 namespace velmo {
 
 namespace {
+// The controller's feel goes to the car through the bus.
+class CanHaptics final : public HapticsControl
+{
+public:
+    explicit CanHaptics(CanBus *bus) : m_bus(bus) {}
+    void SetHaptics(int mode, int position, int detents) override
+    {
+        m_bus->SetHaptics(mode, position, detents);
+    }
+
+private:
+    CanBus *m_bus;
+};
+
 const char *const pageNames[ScreenCount] = {
     "Audio_Play",   "Audio_Select", "Start",       "Settings",    "Video_Play",
     "Video_Select", "POI",          "Media",       "Fahrtenbuch", "MapPointMap",
@@ -129,7 +145,20 @@ TForm1::TForm1(const Platform &platform, const QStringList &arguments, const QSt
         else
             alert->MoveOut();
     };
+    gpsHost.sendFrame = [this](const QString &frame) { m_can->SendCANFrame(frame); };
     m_positioning = std::make_unique<Positioning>(m_platform.makeSerialPort(), gpsHost);
+
+    m_can = std::make_unique<CanBus>(m_platform.makeSerialPort(), static_cast<CanHost &>(*this));
+    m_canHaptics = std::make_unique<CanHaptics>(m_can.get());
+    m_haptics = m_canHaptics.get();
+    CanUsbLink &link = m_can->link();
+    connect(&link, &CanUsbLink::systemLog, &m_core, &Core::LogSystemLine);
+    connect(&link, &CanUsbLink::debugOutput, &m_core, &Core::debugOut);
+    connect(&link, &CanUsbLink::virtualControllerWanted, this, [this] {
+        Panel18->show();
+        Panel18->raise();
+    });
+    m_carStatus = new CarStatusView(m_pages[unusedatthistime], this, this);
     m_gpsPanel = new GpsPanel(m_movers.value(QStringLiteral("radar_mover")));
     m_gpsPanel->setGeometry(80, 62, 500, 400);
     connect(&m_positioning->processor(), &GpsProcessor::blockProcessed, this, [this] {
@@ -355,9 +384,14 @@ void TForm1::LoadSettings()
     // 12, 13
     m_core.LogSystemLine(QStringLiteral("Now reading GPSMouse-ini setting"));
     m_core.LogSystemLine(QStringLiteral("Now reading M3 settings"));
+    m_can->settings.CAN_dupe_interval = m_settings.CAN_dupe_interval;
+    m_can->settings.M3Mode = m_settings.M3Mode;
     if (m_settings.M3Mode) {
         m_core.LogSystemLine(QStringLiteral("We are in M3 mode"));
+        m_can->interpreter().MenuAway = false;
         Disable_panel->hide();
+        m_carStatus->setAwayStatus(QStringLiteral("MAIN MENU"));
+        m_can->SendMenuEvidence();
     } else {
         m_core.LogSystemLine(QStringLiteral("We are in 7 series mode"));
     }
@@ -395,11 +429,8 @@ void TForm1::openPorts()
 {
     // The links themselves belong to the bus and positioning subsystems;
     // until they are wired the log tells which port would be used.
-    if (m_settings.CAN2COMEnabledBox) {
-        const int item = m_settings.RadioGroup4 < 0 ? 1 : m_settings.RadioGroup4;
-        m_core.LogSystemLine(QStringLiteral("INI Trying to start CANUSB on COM ") +
-                             QString::number(item + 1));
-    }
+    m_can->start(m_settings.CAN2COMEnabledBox, m_settings.RadioGroup4,
+                 [this](int com) { return comDevice(com - 1, 1); });
     m_positioning->startPort();
 }
 
@@ -421,6 +452,7 @@ void TForm1::loadSkinFiles()
     m_startMenu->applySkin(m_skin, m_core.SkinFolder, m_core.ProgramFolder);
     m_mediaMenu->applySkin(m_skin, m_core.SkinFolder, m_core.ProgramFolder);
     Disable_Image->setPixmap(QPixmap::fromImage(m_skin.get(QStringLiteral("Disable_Image"))));
+    m_carStatus->setPicture(m_skin.get(QStringLiteral("Image6")));
     const QImage strip = m_skin.get(QStringLiteral("EZTexturePanel21"));
     for (MinMaxWheel *w : std::as_const(m_wheels)) {
         if (auto *single = qobject_cast<TMinMaxSingleImage *>(w))
@@ -461,6 +493,8 @@ void TForm1::SaveSettings()
         if (ini.load(m_settingsPath) == IniFile::LoadResult::Unreadable)
             throw Failure("settings file unreadable");
         m_settings.TotalKilometres = m_positioning->processor().TotalKilometres;
+        m_settings.CAN_dupe_interval = m_can->settings.CAN_dupe_interval;
+        m_settings.M3Mode = m_can->settings.M3Mode;
         m_settings.Global_radarwarning = m_positioning->warner().Global_radarwarning();
         const QString last = loglist.isEmpty() ? QString() : loglist.last();
         writeSettings(ini, m_settings, loglist.isEmpty() ? nullptr : &last);
@@ -556,7 +590,7 @@ void TForm1::SetScreen(int page)
         m_startMenu->ensureSelection();
         MP3Con->setCurrentIndex(page);
         showTitle(m_settings.Edit21);
-        if (Extendedhaptics)
+        if (m_can->settings.Extendedhaptics)
             m_haptics->SetHaptics(3, m_startMenu->selection(), 7);
         else
             m_haptics->SetHaptics(2);
@@ -836,6 +870,89 @@ void TForm1::createWheels()
     connect(m_wheels.value(QStringLiteral("MinMaxSettingsImage1")), &MinMaxWheel::OnButtonBack,
             this, &TForm1::MinMaxSettingsImage1ButtonBack);
 }
+
+void TForm1::PressKey(quint16 vk)
+{
+    m_core.ignoringFailures([&] {
+        if (keyRoad)
+            keyRoad(vk);
+    });
+}
+
+void TForm1::canTrace(const QString &text)
+{
+    m_can->CANTrace(text);
+}
+
+void TForm1::sendCANFrame(const QString &text)
+{
+    m_can->SendCANFrame(text);
+}
+
+void TForm1::speak(const QString &word)
+{
+    m_core.ignoringFailures([&] { m_online->speak(word); });
+}
+
+void TForm1::setParkDistance(int sensor, int value, int barPosition)
+{
+    m_carStatus->setParkDistance(sensor, value, barPosition);
+}
+
+int TForm1::steeringDialAngle() const
+{
+    return m_carStatus->steeringDialAngle();
+}
+
+void TForm1::setSteeringDialAngle(int buttonAngle)
+{
+    m_carStatus->setSteeringDialAngle(buttonAngle);
+}
+
+void TForm1::setSteeringAngleText(const QString &text)
+{
+    m_carStatus->setSteeringAngleText(text);
+}
+
+void TForm1::setLights(const CanLights &lights)
+{
+    m_carStatus->setLights(lights);
+}
+
+void TForm1::setGear(const QString &gear)
+{
+    m_carStatus->setGear(gear);
+}
+
+void TForm1::setAwayStatus(const QString &text)
+{
+    m_carStatus->setAwayStatus(text);
+}
+
+void TForm1::setDisablePanelVisible(bool visible)
+{
+    Disable_panel->setVisible(visible);
+    if (visible)
+        Disable_panel->raise();
+}
+
+void TForm1::hideStatusOverlays()
+{
+    // The tacho and connection overlays arrive with the status bar.
+}
+
+void TForm1::slidePdcMover(bool in)
+{
+    TBMW7erMovePanel *pdc = m_movers.value(QStringLiteral("PDCMover"));
+    if (in && pdc->isParked())
+        pdc->MoveIn();
+    else if (!in && pdc->isResting())
+        pdc->MoveOut();
+}
+
+void TForm1::setIDriveEncoderText(const QString &) {}
+
+void TForm1::setPushClass(const QString &) {}
 
 void TForm1::showInfo(const QString &message, int ms)
 {

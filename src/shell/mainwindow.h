@@ -1,5 +1,6 @@
 #pragma once
 
+#include "input/canhost.h"
 #include "platform/platform.h"
 #include "shell/core.h"
 #include "shell/services.h"
@@ -23,6 +24,8 @@ class QStackedWidget;
 
 namespace velmo {
 
+class CanBus;
+class CarStatusView;
 class GpsPanel;
 class MenuScreen;
 class Positioning;
@@ -59,7 +62,7 @@ enum Screen {
 // timers and one object per subsystem, runs the start-up sequence, and
 // carries out the exit options. Screen behaviour lives in the screens' own
 // classes.
-class TForm1 : public QWidget
+class TForm1 : public QWidget, private CanHost
 {
     Q_OBJECT
 public:
@@ -91,6 +94,13 @@ public:
     SettingsNotebook *settingsNotebook() const { return m_notebook; }
     MinMaxWheel *wheel(const QString &name) const { return m_wheels.value(name); }
     Positioning &positioning() { return *m_positioning; }
+    CanBus &canBus() { return *m_can; }
+    CarStatusView *carStatus() const { return m_carStatus; }
+
+    // The one road every input takes: the key dispatcher. Failures are
+    // swallowed; until the dispatcher is wired the key goes nowhere.
+    void PressKey(quint16 vk);
+    std::function<void(quint16)> keyRoad;
     GpsPanel *gpsPanel() const { return m_gpsPanel; }
 
     // The info panel: a message that disappears after `ms` milliseconds.
@@ -121,7 +131,6 @@ public:
     // The kind of the last wheel press: main menu 1 back, 2 select; other
     // screens 81 (Q) back, 67 (C) select.
     quint16 LastKey = 0;
-    bool Extendedhaptics = false;
     bool MovieActive = false;
     bool online = false;
     class TBMW7erMovePanel *mover(const QString &name) const { return m_movers.value(name); }
@@ -200,6 +209,30 @@ private:
     SettingsNotebook *m_notebook = nullptr;
     QHash<QString, MinMaxWheel *> m_wheels;
     std::unique_ptr<Positioning> m_positioning;
+    std::unique_ptr<CanBus> m_can;
+    std::unique_ptr<HapticsControl> m_canHaptics;
+    CarStatusView *m_carStatus = nullptr;
+
+    // What the bus reports and asks for.
+    void pressKey(quint16 vk) override { PressKey(vk); }
+    void canTrace(const QString &text) override;
+    void sendCANFrame(const QString &text) override;
+    bool debugMode() const override { return m_core.DebugMode; }
+    void debugOutput(const QString &text) override { m_core.debugOut(text); }
+    void speak(const QString &word) override;
+    void repaint() override { update(); }
+    void setParkDistance(int sensor, int value, int barPosition) override;
+    int steeringDialAngle() const override;
+    void setSteeringDialAngle(int buttonAngle) override;
+    void setSteeringAngleText(const QString &text) override;
+    void setLights(const CanLights &lights) override;
+    void setGear(const QString &gear) override;
+    void setAwayStatus(const QString &text) override;
+    void setDisablePanelVisible(bool visible) override;
+    void hideStatusOverlays() override;
+    void slidePdcMover(bool in) override;
+    void setIDriveEncoderText(const QString &text) override;
+    void setPushClass(const QString &text) override;
     GpsPanel *m_gpsPanel = nullptr;
     QString comDevice(int radioGroupItem, int builtInItem) const;
     QLabel *Disable_Image = nullptr;

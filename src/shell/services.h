@@ -39,6 +39,8 @@ class OnlineServices
 public:
     virtual ~OnlineServices() = default;
     virtual void stopSpeech() {}
+    // Stops what is being said and says the word; no speech engine, no word.
+    virtual void speak(const QString &) {}
     // Whether the connection manager was found (enables main-menu item 4).
     virtual bool findConnectionManager() { return false; }
 };

@@ -310,7 +310,7 @@ private slots:
                 "[Ports]\r\nCOM4=/dev/gps-test\r\n[LastRecorded]\r\nkm=120\r\n");
         });
         s.form->FormCreate();
-        QCOMPARE(s.fake.serialPorts.size(), 1);
+        QCOMPARE(s.fake.serialPorts.size(), 2); // the GPS receiver's and the CAN adapter's
         FakeSerialPort *port = s.fake.serialPorts.first();
         QCOMPARE(port->device(), QStringLiteral("/dev/gps-test"));
         QCOMPARE(port->lastSettings.baudRate, 4800);
@@ -329,6 +329,36 @@ private slots:
         QFile f(s.file(QStringLiteral("VelmoA.ini")));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll().contains("km=120"));
+    }
+
+    void canAdapterFromTheSettings()
+    {
+        Shell s({QStringLiteral("velmo")}, [](const QString &home) {
+            writeFile(home + QStringLiteral("VelmoA.ini"),
+                      "[CAN2ComPort]\r\nEnabled=1\r\nRadioGroup4.ItemIndex=3\r\n"
+                      "[Ports]\r\nCOM4=/dev/can-test\r\n");
+        });
+        QList<quint16> keys;
+        s.form->keyRoad = [&keys](quint16 vk) { keys << vk; };
+        s.form->FormCreate();
+        FakeSerialPort *port = s.fake.serialPorts.at(1);
+        QCOMPARE(port->device(), QStringLiteral("/dev/can-test"));
+        QCOMPARE(port->lastSettings.baudRate, 115200);
+        const QStringList log = s.form->core().systemLog();
+        const qsizetype at = log.indexOf(QStringLiteral("INI Trying to start CANUSB on COM 4"));
+        QVERIFY(at > 0);
+        QCOMPARE(log.at(at + 1), QStringLiteral("CANUSB is now open"));
+        QVERIFY(!s.form->Panel18->isVisibleTo(s.form.get()));
+
+        // The main menu's haptic frame waits for the adapter's open command.
+        QTRY_VERIFY(port->written.contains("\rO\r"));
+        const QByteArray afterOpen = port->written.mid(port->written.indexOf("\rO\r") + 3);
+        QVERIFY2(afterOpen.startsWith("t1AA8F"), afterOpen.constData());
+
+        // The steering-wheel arrow reaches the key road, split across reads.
+        port->inject("t1D62");
+        port->inject("E000\r");
+        QCOMPARE(keys, QList<quint16>{0x13});
     }
 
     void sigtermSavesSettings()

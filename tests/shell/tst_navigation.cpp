@@ -1,6 +1,7 @@
 #include "controls/minmaximage.h"
 #include "controls/movepanel.h"
 #include "controls/textlistbox.h"
+#include "input/canbus.h"
 #include "platform/platform.h"
 #include "shell/mainwindow.h"
 #include "shell/menuscreen.h"
@@ -85,7 +86,7 @@ private slots:
         QFETCH(int, page);
         QFETCH(bool, extended);
         Shell s;
-        s.form->Extendedhaptics = extended;
+        s.form->canBus().settings.Extendedhaptics = extended;
         s.form->startMenu()->list()->setItemIndex(5);
         s.form->SetScreen(page);
         QCOMPARE(s.form->currentScreen(), page);
