@@ -6,6 +6,7 @@
 #include "controls/skinpanel.h"
 #include "controls/textlistbox.h"
 #include "input/canbus.h"
+#include "input/dispatcher.h"
 #include "platform/filelookup.h"
 #include "platform/powerstatus.h"
 #include "platform/sysinfo.h"
@@ -13,8 +14,10 @@
 #include "positioning/gpspanel.h"
 #include "positioning/positioning.h"
 #include "shell/carstatusview.h"
+#include "shell/colorscheme.h"
 #include "shell/menuscreen.h"
 #include "shell/settingsnotebook.h"
+#include "shell/shellkeys.h"
 #include "shell/virtualcontroller.h"
 
 #include <QApplication>
@@ -159,6 +162,12 @@ TForm1::TForm1(const Platform &platform, const QStringList &arguments, const QSt
         Panel18->raise();
     });
     m_carStatus = new CarStatusView(m_pages[unusedatthistime], this, this);
+
+    m_keysHost = std::make_unique<ShellKeys>(*this);
+    m_dispatcher = std::make_unique<KeyDispatcher>(*m_keysHost);
+    keyRoad = [this](quint16 vk) { m_dispatcher->PressKey(vk); };
+    m_keyboardRoad = new KeyboardRoad(*m_dispatcher, this, this);
+    qApp->installEventFilter(m_keyboardRoad);
     m_gpsPanel = new GpsPanel(m_movers.value(QStringLiteral("radar_mover")));
     m_gpsPanel->setGeometry(80, 62, 500, 400);
     connect(&m_positioning->processor(), &GpsProcessor::blockProcessed, this, [this] {
@@ -725,11 +734,11 @@ void TForm1::FadeScreenIn()
 
 void TForm1::MinMaxImage1ButtonBack()
 {
-    if (LastKey == 1) {
+    if (m_dispatcher->LastKey == 1) {
         SetScreen(Audio_Play);
         return;
     }
-    if (LastKey != 2)
+    if (m_dispatcher->LastKey != 2)
         return;
     switch (m_startMenu->selection()) {
     case 0:
@@ -766,13 +775,13 @@ void TForm1::MinMaxImage1ButtonBack()
 
 void TForm1::MinMaxUltraImage1ButtonBack()
 {
-    if (LastKey == 81) {
+    if (m_dispatcher->LastKey == 81) {
         FadeScreenOut();
         Button5Click();
         FadeScreenIn();
         return;
     }
-    if (LastKey != 67)
+    if (m_dispatcher->LastKey != 67)
         return;
     switch (m_mediaMenu->selection()) {
     case 0:
@@ -817,9 +826,9 @@ void TForm1::MinMaxUltraImage1ButtonBack()
 
 void TForm1::MinMaxSettingsImage1ButtonBack()
 {
-    if (LastKey == 81)
+    if (m_dispatcher->LastKey == 81)
         BitBtn1Click();
-    else if (LastKey == 67)
+    else if (m_dispatcher->LastKey == 67)
         m_notebook->nextPage();
 }
 
@@ -869,6 +878,50 @@ void TForm1::createWheels()
     m_wheels.insert(m_mediaMenu->wheel()->objectName(), m_mediaMenu->wheel());
     connect(m_wheels.value(QStringLiteral("MinMaxSettingsImage1")), &MinMaxWheel::OnButtonBack,
             this, &TForm1::MinMaxSettingsImage1ButtonBack);
+}
+
+bool TForm1::tachoPanelVisible() const
+{
+    return m_tachoPanel && m_tachoPanel->isVisible();
+}
+
+void TForm1::setTachoPanelVisible(bool visible)
+{
+    if (!m_tachoPanel)
+        return;
+    m_tachoPanel->setVisible(visible);
+    if (visible)
+        m_tachoPanel->raise();
+}
+
+bool TForm1::internetConnectionPanelVisible() const
+{
+    return m_connectionPanel && m_connectionPanel->isVisible();
+}
+
+void TForm1::setInternetConnectionPanelVisible(bool visible)
+{
+    if (!m_connectionPanel)
+        return;
+    m_connectionPanel->setVisible(visible);
+    if (visible)
+        m_connectionPanel->raise();
+}
+
+void TForm1::ShowDiskCapacity() {}
+
+void TForm1::stepWallpaper(int delta)
+{
+    const std::optional<QString> path =
+        velmo::stepWallpaper(m_core, Global_filelist_index, FileListBox1, delta);
+    if (!path)
+        return;
+    wallpaperSelection = Global_filelist_index;
+    m_settings.Edit1 = *path;
+    // A picture that cannot be loaded leaves the old one shown.
+    const QImage image(*path);
+    if (!image.isNull())
+        Image1->setPixmap(QPixmap::fromImage(image));
 }
 
 void TForm1::PressKey(quint16 vk)

@@ -25,6 +25,9 @@ class QStackedWidget;
 namespace velmo {
 
 class CanBus;
+class KeyDispatcher;
+class KeyboardRoad;
+class ShellKeys;
 class CarStatusView;
 class GpsPanel;
 class MenuScreen;
@@ -114,6 +117,17 @@ public:
 
     void setMediaServices(MediaServices *m) { m_media = m; }
     void setHaptics(HapticsControl *h) { m_haptics = h; }
+    HapticsControl *haptics() const { return m_haptics; }
+    KeyDispatcher &dispatcher() { return *m_dispatcher; }
+
+    // The overlays over the whole window: the tacho and the connection panel.
+    bool tachoPanelVisible() const;
+    void setTachoPanelVisible(bool visible);
+    bool internetConnectionPanelVisible() const;
+    void setInternetConnectionPanelVisible(bool visible);
+    void ShowDiskCapacity();
+    // Next (+1) or previous (-1) main-screen picture of the wallpaper folder.
+    void stepWallpaper(int delta);
     // Applies a display brightness (0..256, 128 normal); the look subsystem
     // sets the gamma ramp. Fades call it nine times.
     std::function<void(int)> SetBrightness = [](int) {};
@@ -128,9 +142,6 @@ public:
     void MinMaxSettingsImage1ButtonBack();
     void BitBtn1Click();
 
-    // The kind of the last wheel press: main menu 1 back, 2 select; other
-    // screens 81 (Q) back, 67 (C) select.
-    quint16 LastKey = 0;
     bool MovieActive = false;
     bool online = false;
     class TBMW7erMovePanel *mover(const QString &name) const { return m_movers.value(name); }
@@ -210,6 +221,11 @@ private:
     QHash<QString, MinMaxWheel *> m_wheels;
     std::unique_ptr<Positioning> m_positioning;
     std::unique_ptr<CanBus> m_can;
+    std::unique_ptr<ShellKeys> m_keysHost;
+    std::unique_ptr<KeyDispatcher> m_dispatcher;
+    KeyboardRoad *m_keyboardRoad = nullptr;
+    QWidget *m_tachoPanel = nullptr;
+    QWidget *m_connectionPanel = nullptr;
     std::unique_ptr<HapticsControl> m_canHaptics;
     CarStatusView *m_carStatus = nullptr;
 

@@ -94,26 +94,37 @@ void MenuScreen::ensureSelection()
         m_list->setItemIndex(0);
 }
 
-bool MenuScreen::selectNext()
+int MenuScreen::count() const
 {
-    const int next = m_list->itemIndex() + 1;
-    if (next >= m_list->count() || m_list->itemText(next) == menuEndMarker())
+    return m_list->count();
+}
+
+bool MenuScreen::setSelectedIndex(int index)
+{
+    if (index < 0 || index >= m_list->count())
         return false;
-    m_list->setItemIndex(next);
-    m_layers->NextLayer();
-    m_wheel->setImageIndex(next);
+    m_list->setItemIndex(index);
     return true;
 }
 
-bool MenuScreen::selectPrevious()
+QString MenuScreen::itemText(int index) const
 {
-    const int previous = m_list->itemIndex() - 1;
-    if (previous < 0)
-        return false;
-    m_list->setItemIndex(previous);
+    return m_list->itemText(index);
+}
+
+void MenuScreen::setWheelImageIndex(int index)
+{
+    m_wheel->setImageIndex(index);
+}
+
+void MenuScreen::nextLayer()
+{
+    m_layers->NextLayer();
+}
+
+void MenuScreen::previousLayer()
+{
     m_layers->PreviousLayer();
-    m_wheel->setImageIndex(previous);
-    return true;
 }
 
 } // namespace velmo

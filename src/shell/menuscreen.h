@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include "input/dispatcher.h"
+
 class QWidget;
 class QLabel;
 
@@ -17,7 +19,7 @@ struct SkinImages;
 
 // One of the two menu screens: a top bar, the layer picture at the left, the
 // menu wheel and the tall skinned list of seven captions and the end marker.
-class MenuScreen : public QObject
+class MenuScreen : public QObject, public MenuControl
 {
     Q_OBJECT
 public:
@@ -31,12 +33,17 @@ public:
     // Text colour, brick colour and frame colour of the list.
     void applyColors(const QColor &text, const QColor &brick, const QColor &frame);
 
-    // The controller's turn: one item down or up, never onto the end marker
-    // (a single blank), the layer picture and wheel picture following.
-    bool selectNext();
-    bool selectPrevious();
     int selection() const;
     void ensureSelection();
+
+    // The key dispatcher steps the menu through these.
+    int selectedIndex() const override { return selection(); }
+    int count() const override;
+    bool setSelectedIndex(int index) override;
+    QString itemText(int index) const override;
+    void setWheelImageIndex(int index) override;
+    void nextLayer() override;
+    void previousLayer() override;
 
     Kind kind() const { return m_kind; }
     TBMW7erListbox_nofile *list() const { return m_list; }

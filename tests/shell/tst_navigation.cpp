@@ -2,16 +2,19 @@
 #include "controls/movepanel.h"
 #include "controls/textlistbox.h"
 #include "input/canbus.h"
+#include "input/dispatcher.h"
 #include "platform/platform.h"
 #include "shell/mainwindow.h"
 #include "shell/menuscreen.h"
 #include "shell/settingsnotebook.h"
 #include "shell/startup.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -111,36 +114,49 @@ private slots:
     {
         Shell s;
         s.form->startMenu()->list()->setItemIndex(0);
-        s.form->LastKey = 2;
+        s.form->dispatcher().LastKey = 2;
         s.form->MinMaxImage1ButtonBack();
         QCOMPARE(s.form->currentScreen(), int(Media));
         QCOMPARE(s.brightness.size(), 18);
         QCOMPARE(s.brightness.last(), 128);
-        s.form->LastKey = 81;
+        s.form->dispatcher().LastKey = 81;
         s.form->MinMaxUltraImage1ButtonBack();
         QCOMPARE(s.form->currentScreen(), int(Start));
     }
 
-    void menuStopsAtTheEndMarker()
+    void keysWorkTheMenus()
     {
         Shell s;
+        KeyDispatcher &keys = s.form->dispatcher();
+        const auto press = [&keys](quint16 vk) { keys.PressKey(vk); };
         MenuScreen *menu = s.form->startMenu();
-        menu->list()->setItemIndex(0);
         for (int i = 0; i < 10; ++i)
-            menu->selectNext();
+            press(0x77); // F8
         QCOMPARE(menu->selection(), 6);
-        QCOMPARE(menu->list()->itemText(7), QStringLiteral(" "));
-        // A blank caption in the middle stops the selection there.
-        QStringList items = menu->list()->items();
-        items[3] = QStringLiteral(" ");
-        menu->setItems(items);
-        menu->list()->setItemIndex(0);
-        for (int i = 0; i < 10; ++i)
-            menu->selectNext();
-        QCOMPARE(menu->selection(), 2);
-        QVERIFY(!menu->selectNext());
-        QVERIFY(menu->selectPrevious());
-        QCOMPARE(menu->selection(), 1);
+        QCOMPARE(menu->wheel()->ImageIndex(), 6);
+        for (int i = 0; i < 6; ++i)
+            press(0x78); // F9
+        QCOMPARE(menu->selection(), 0);
+        // Push and select: the wheel's release animation ends in its back
+        // event, which fades into the media menu.
+        press(0x72); // F3
+        press(0x43); // C
+        QCOMPARE(keys.LastKey, quint16(2));
+        QTRY_COMPARE(s.form->currentScreen(), int(Media));
+        QCOMPARE(s.brightness.size(), 18);
+        press(0x72);
+        press(0x51); // Q
+        QTRY_COMPARE(s.form->currentScreen(), int(Start));
+    }
+
+    void mouseWheelStepsTheMenu()
+    {
+        Shell s;
+        s.form->show();
+        QWheelEvent down(QPointF(300, 200), QPointF(300, 200), QPoint(), QPoint(0, -240),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(s.form->startMenu()->list(), &down);
+        QCOMPARE(s.form->startMenu()->selection(), 2);
     }
 
     void firstDriversLogVisitPassesThroughTheMap()
@@ -162,13 +178,13 @@ private slots:
     {
         Shell s;
         s.form->startMenu()->list()->setItemIndex(3);
-        s.form->LastKey = 2;
+        s.form->dispatcher().LastKey = 2;
         s.form->MinMaxImage1ButtonBack();
         QCOMPARE(s.form->currentScreen(), int(SettingsScreen));
         TBMW7erMovePanel *panel = s.form->mover(QStringLiteral("Settings_Mover_Panel"));
         finishSlide(panel);
         QCOMPARE(panel->x(), panel->MinLeft());
-        s.form->LastKey = 81;
+        s.form->dispatcher().LastKey = 81;
         s.form->MinMaxSettingsImage1ButtonBack();
         QVERIFY(QFile::exists(s.home.filePath(QStringLiteral("VelmoA.ini"))));
         QCOMPARE(s.form->currentScreen(), int(SettingsScreen));
@@ -185,14 +201,14 @@ private slots:
         QCOMPARE(notebook->TabbedNotebook1->tabText(6),
                  QStringLiteral("Main Image, ports && Sound"));
         QCOMPARE(notebook->currentPage(), 0);
-        s.form->LastKey = 67;
+        s.form->dispatcher().LastKey = 67;
         for (int i = 0; i < 10; ++i)
             s.form->MinMaxSettingsImage1ButtonBack();
         QCOMPARE(notebook->currentPage(), 10);
         s.form->MinMaxSettingsImage1ButtonBack();
         QCOMPARE(notebook->currentPage(), 0);
         s.form->MinMaxSettingsImage1ButtonBack();
-        s.form->LastKey = 81;
+        s.form->dispatcher().LastKey = 81;
         s.form->MinMaxSettingsImage1ButtonBack();
         QCOMPARE(notebook->currentPage(), 0);
     }
@@ -231,7 +247,7 @@ private slots:
         s.form->SetScreen(Media);
         for (int item = 2; item <= 6; ++item) {
             s.form->mediaMenu()->list()->setItemIndex(item);
-            s.form->LastKey = 67;
+            s.form->dispatcher().LastKey = 67;
             s.form->MinMaxUltraImage1ButtonBack();
             QCOMPARE(s.form->currentScreen(), int(Media));
         }
