@@ -1,0 +1,123 @@
+#include "shell/connectoroverlay.h"
+
+#include "controls/textlistbox.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace velmo {
+
+ConnectorOverlay::ConnectorOverlay(TBMW7erListbox_nofile *list, ConnectorList kind, QWidget *host)
+    : QWidget(host ? host : list), m_list(list), m_host(host), m_kind(kind)
+{
+    QPointer<TBMW7erListbox_nofile> l(list);
+    m_position = [l]() -> ListPosition {
+        if (!l)
+            return {};
+        return {l->itemIndex(), l->topIndex()};
+    };
+    frameColor = [l]() {
+        const QColor c = l ? l->FrameColor() : QColor();
+        return c.isValid() ? c : toQColor(ColorScheme::FrameColorValue);
+    };
+    if (list)
+        connect(list, &TBMW7erListbox_nofile::itemIndexChanged, this, [this] { update(); });
+    init();
+}
+
+ConnectorOverlay::ConnectorOverlay(QWidget *list, ConnectorList kind,
+                                   std::function<ListPosition()> position, QWidget *host)
+    : QWidget(host ? host : list), m_list(list), m_host(host), m_kind(kind),
+      m_position(std::move(position))
+{
+    init();
+}
+
+void ConnectorOverlay::init()
+{
+    setObjectName(QStringLiteral("ConnectorOverlay"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setAutoFillBackground(false);
+    if (m_list)
+        m_list->installEventFilter(this);
+    if (m_host)
+        m_host->installEventFilter(this);
+    followGeometry();
+    raise();
+    show();
+}
+
+void ConnectorOverlay::followGeometry()
+{
+    if (QWidget *p = parentWidget())
+        setGeometry(p->rect());
+}
+
+void ConnectorOverlay::setActive(bool on)
+{
+    if (on == m_active)
+        return;
+    m_active = on;
+    update();
+}
+
+bool ConnectorOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+        if (watched == parentWidget())
+            followGeometry();
+        update();
+        break;
+    case QEvent::Move:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (watched == m_list)
+            update();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+std::optional<ConnectorLine> ConnectorOverlay::currentLine() const
+{
+    if (!m_active || !m_list || !m_position)
+        return std::nullopt;
+    const ListPosition pos = m_position();
+    if (pos.selected < 0)
+        return std::nullopt;
+    return connectorLine(m_kind, connectorRow(m_kind, pos.selected, pos.top), m_list->geometry());
+}
+
+QColor ConnectorOverlay::lineColor() const
+{
+    const QColor c = frameColor ? frameColor() : QColor();
+    return c.isValid() ? c : toQColor(ColorScheme::FrameColorValue);
+}
+
+void ConnectorOverlay::paintEvent(QPaintEvent *)
+{
+    const std::optional<ConnectorLine> line = currentLine();
+    if (!line)
+        return;
+    QPoint offset; // list coordinates → ours
+    if (m_host) {
+        if (!m_list->isVisibleTo(m_host))
+            return;
+        QWidget *top = m_list->window();
+        offset = m_host->mapFrom(top, m_list->mapTo(top, QPoint(0, 0)));
+    }
+    QPainter p(this);
+    p.translate(offset);
+    const QColor color = lineColor();
+    p.setPen(QPen(color, ConnectorLine::FirstPenWidth));
+    p.drawLine(line->start, line->bend);
+    p.setPen(QPen(color, ConnectorLine::SecondPenWidth));
+    p.drawLine(line->bend, line->end);
+}
+
+} // namespace velmo
