@@ -47,6 +47,8 @@ int main(int argc, char **argv)
     const QString programFolder = velmo::chooseProgramFolder(choice);
 
     velmo::LinuxPlatform linuxPlatform;
+    // Whatever happens, the car's display gets its normal brightness back.
+    velmo::GammaRestoreGuard gammaGuard(*linuxPlatform.platform().gamma);
     velmo::TForm1 form(linuxPlatform.platform(), arguments, programFolder);
     QObject::connect(&form, &velmo::TForm1::quitRequested, &app, &QApplication::quit,
                      Qt::QueuedConnection);

@@ -12,6 +12,14 @@ QImage loadSkinPicture(const QString &path)
     return picture;
 }
 
+QFont skinFont(int pointSize)
+{
+    QFont f(QStringLiteral("BMW Velmo/B7"));
+    f.setPointSize(qMax(1, pointSize));
+    f.setStretch(QFont::Condensed);
+    return f;
+}
+
 QImage withRedTransparent(const QImage &picture)
 {
     if (picture.isNull())

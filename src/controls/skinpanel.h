@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -13,6 +14,11 @@ QImage loadSkinPicture(const QString &path);
 // Turns every pixel of pure red (255, 0, 0) into a fully transparent one, so
 // the picture can be laid over a background that shows through those pixels.
 QImage withRedTransparent(const QImage &picture);
+
+// The skin's font family "BMW Velmo/B7" at a size, condensed: the family is
+// substituted by a condensed sans, which fontconfig files under its wide
+// sibling's name with a condensed style.
+QFont skinFont(int pointSize);
 
 // A panel that shows its skin picture stretched over its whole area. Skins use
 // the same bitmap as shape and texture, so one picture is all we keep; the

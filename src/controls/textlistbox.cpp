@@ -15,7 +15,7 @@ TBMW7erListbox_nofile::TBMW7erListbox_nofile(QWidget *parent)
     : QWidget(parent), m_brickColor(Qt::black), m_frameColor(0xFE, 0xE3, 0xC6)
 {
     setFocusPolicy(Qt::StrongFocus);
-    setFont(QFont{QString::fromLatin1(kFontFamily)});
+    setFont(skinFont(font().pointSize()));
 }
 
 void TBMW7erListbox_nofile::setSkinDir(const QString &folder)
@@ -106,9 +106,7 @@ void TBMW7erListbox_nofile::setHighlightColor(const QColor &color)
 
 void TBMW7erListbox_nofile::setFontSize(int points)
 {
-    QFont f{QString::fromLatin1(kFontFamily)};
-    f.setPointSize(qMax(1, points));
-    setFont(f);
+    setFont(skinFont(points));
 }
 
 void TBMW7erListbox_nofile::setItemHeight(int height)

@@ -12,7 +12,10 @@ void QtDialogs::showMessage(QWidget *parent, const QString &text)
     box.exec();
 }
 
-LinuxPlatform::LinuxPlatform() = default;
+LinuxPlatform::LinuxPlatform()
+{
+    m_powerEvents.start();
+}
 
 Platform LinuxPlatform::platform()
 {
@@ -22,6 +25,8 @@ Platform LinuxPlatform::platform()
     p.sound = &m_sound;
     p.windows = &m_windows;
     p.dialogs = &m_dialogs;
+    p.gamma = &m_gamma;
+    p.powerEvents = &m_powerEvents;
     p.makeSerialPort = [] { return std::make_unique<QtSerialPort>(); };
     return p;
 }
@@ -34,6 +39,8 @@ Platform FakePlatform::platform()
     p.sound = &sound;
     p.windows = &windows;
     p.dialogs = &dialogs;
+    p.gamma = &gamma;
+    p.powerEvents = &powerEvents;
     p.makeSerialPort = [this] {
         auto port = std::make_unique<FakeSerialPort>();
         serialPorts << port.get();

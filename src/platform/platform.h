@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/audio.h"
+#include "platform/gamma.h"
 #include "platform/launcher.h"
 #include "platform/power.h"
+#include "platform/powerevents.h"
 #include "platform/serialport.h"
 #include "platform/windowsystem.h"
 
@@ -46,6 +48,8 @@ struct Platform
     SoundPlayer *sound = nullptr;
     WindowSystem *windows = nullptr;
     Dialogs *dialogs = nullptr;
+    DisplayGamma *gamma = nullptr;
+    PowerEvents *powerEvents = nullptr;
     std::function<std::unique_ptr<SerialPort>()> makeSerialPort;
 };
 
@@ -62,6 +66,8 @@ private:
     WavSoundPlayer m_sound;
     QtWindowSystem m_windows;
     QtDialogs m_dialogs;
+    XRandrGamma m_gamma;
+    LogindPowerEvents m_powerEvents;
 };
 
 // Owns fakes; tests reach into them.
@@ -75,6 +81,8 @@ public:
     FakeSoundPlayer sound;
     FakeWindowSystem windows;
     FakeDialogs dialogs;
+    FakeDisplayGamma gamma;
+    FakePowerEvents powerEvents;
     QList<FakeSerialPort *> serialPorts; // created on demand, owned by their users
 };
 

@@ -14,10 +14,15 @@
 #include "positioning/gpspanel.h"
 #include "positioning/positioning.h"
 #include "shell/carstatusview.h"
+#include "shell/colorbinding.h"
 #include "shell/colorscheme.h"
+#include "shell/connectoroverlay.h"
+#include "shell/lookpages.h"
 #include "shell/menuscreen.h"
 #include "shell/settingsnotebook.h"
 #include "shell/shellkeys.h"
+#include "shell/statusbar.h"
+#include "shell/statusbarwidgets.h"
 #include "shell/virtualcontroller.h"
 
 #include <QApplication>
@@ -32,6 +37,7 @@
 #include <QProcess>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QVBoxLayout>
 
 #include <chrono>
 #include <thread>
@@ -163,6 +169,8 @@ TForm1::TForm1(const Platform &platform, const QStringList &arguments, const QSt
     });
     m_carStatus = new CarStatusView(m_pages[unusedatthistime], this, this);
 
+    createLook();
+
     m_keysHost = std::make_unique<ShellKeys>(*this);
     m_dispatcher = std::make_unique<KeyDispatcher>(*m_keysHost);
     keyRoad = [this](quint16 vk) { m_dispatcher->PressKey(vk); };
@@ -278,11 +286,16 @@ void TForm1::FormCreate()
             FileListBox1 << dir.filePath(f);
         wallpaperSelection = FileListBox1.isEmpty() ? -1 : 0;
     });
+    // 21: normal brightness.
+    m_brightness->setPosition(BrightnessKnob::Normal);
     // 25
     logStartupLines();
+    // 26
+    m_status->ClocktimerTimer();
     // 29: nothing to ask on Linux; the window system decides focus.
     // 30
     setGeometry(0, 0, 640, 480);
+    changecolors();
     m_core.guarded("0010", [&] {
         m_media->clearCoverFlow();
         m_media->changeMP3Dir(QStringLiteral("/"));
@@ -345,7 +358,7 @@ void TForm1::logStartupLines()
                          QStringLiteral(" Mhz"));
     m_core.LogSystemLine(QString::number(mem.availableMb) + QStringLiteral(" MB free, ") +
                          QString::number(mem.totalMb) + QStringLiteral(" MB total"));
-    m_core.LogSystemLine(powerStatusLine(readPowerStatus()));
+    m_status->LogPowerStatus();
 }
 
 void TForm1::LoadSettings()
@@ -390,6 +403,8 @@ void TForm1::LoadSettings()
     m_core.LogSystemLine(QStringLiteral("Setting MP3 Dir to ") + m_settings.Edit3);
     m_core.guarded("0002", [&] { m_media->changeMP3Dir(m_settings.Edit3); });
     m_core.guarded("0003", [&] { m_media->setVideoFolder(m_settings.edit4); });
+    // 10
+    m_core.guarded("0149", [&] { changecolors(); });
     // 12, 13
     m_core.LogSystemLine(QStringLiteral("Now reading GPSMouse-ini setting"));
     m_core.LogSystemLine(QStringLiteral("Now reading M3 settings"));
@@ -417,6 +432,7 @@ void TForm1::LoadSettings()
         Panel18->raise();
     }
     // 17, 19: the speed-camera switch.
+    m_statusBar->setSpeedShieldVisible(m_settings.Global_radarwarning);
     m_positioning->applySettings(m_settings.GPSMouseEnabledBox, m_settings.Global_radarwarning,
                                  m_settings.RadioGroup3, comDevice(m_settings.RadioGroup3, 2),
                                  m_settings.Edit9);
@@ -462,6 +478,8 @@ void TForm1::loadSkinFiles()
     m_mediaMenu->applySkin(m_skin, m_core.SkinFolder, m_core.ProgramFolder);
     Disable_Image->setPixmap(QPixmap::fromImage(m_skin.get(QStringLiteral("Disable_Image"))));
     m_carStatus->setPicture(m_skin.get(QStringLiteral("Image6")));
+    m_statusBar->setSpeedShieldPicture(m_skin.get(QStringLiteral("speedshield")));
+    m_screenPage->setTestPicture(m_skin.get(QStringLiteral("Image5")));
     const QImage strip = m_skin.get(QStringLiteral("EZTexturePanel21"));
     for (MinMaxWheel *w : std::as_const(m_wheels)) {
         if (auto *single = qobject_cast<TMinMaxSingleImage *>(w))
@@ -476,9 +494,6 @@ void TForm1::loadSkinFiles()
     }
     if (TBMW7erMovePanel *log = m_movers.value(QStringLiteral("Log_mover")))
         log->resize(m_movers.value(QStringLiteral("MP3_Mover_Play"))->size());
-    for (MenuScreen *menu : {m_startMenu, m_mediaMenu})
-        menu->applyColors(toQColor(m_settings.MenuTextColor), toQColor(m_settings.SkinColor),
-                          toQColor(0xC6E3FE));
     MP3AudiPanelTopMidLabel->setGeometry(170, 14, 300, 36);
     MP3AudiPanelTopMidLabel->setStyleSheet(
         QStringLiteral("color: white; font-family: 'BMW Velmo/B7'; font-size: 22px;"));
@@ -489,6 +504,9 @@ void TForm1::showMenuCaptions()
     m_mediaMenu->setItems(menuItemsFor(&m_settings.Memo8, mediaMenuBuiltIn()));
     m_startMenu->setItems(menuItemsFor(&m_settings.Memo7, mainMenuBuiltIn()));
     m_notebook->showSettings();
+    m_colorPage->showSettings();
+    m_mainImagePage->showSettings();
+    changecolors();
 }
 
 void TForm1::SaveSettings()
@@ -880,6 +898,79 @@ void TForm1::createWheels()
             this, &TForm1::MinMaxSettingsImage1ButtonBack);
 }
 
+void TForm1::createLook()
+{
+    SetBrightness = [this](int level) { setBrightness(*m_platform.gamma, level); };
+    m_brightness = std::make_unique<BrightnessKnob>(m_core, *m_platform.gamma);
+    m_colorScheme = std::make_unique<ColorScheme>(m_settings);
+
+    m_statusBar = new StatusBarWidgets(m_startMenu->topBar());
+    m_status = std::make_unique<StatusIndicators>(m_core, *m_statusBar);
+    m_status->AlertDisappearTimer = m_timers.get(QStringLiteral("AlertDisappearTimer"));
+    connect(m_timers.get(QStringLiteral("Clocktimer")), &NamedTimer::timeout, this,
+            [this] { m_status->ClocktimerTimer(); });
+    connect(m_timers.get(QStringLiteral("cputimer")), &NamedTimer::timeout, this,
+            [this] { m_status->CPUTimerTimer(); });
+    connect(m_statusBar, &StatusBarWidgets::dateLabelClicked, this,
+            [this] { m_status->DateLabel1Click(m_settings.Edit9); });
+    connect(m_statusBar, &StatusBarWidgets::gpsLabelClicked, this, [this] {
+        Panel18->show();
+        Panel18->raise();
+    });
+    if (m_platform.powerEvents)
+        connect(m_platform.powerEvents, &PowerEvents::powerBroadcast, this,
+                [this](int event) { m_status->WMPowerBroadcast(event); });
+    connect(&m_can->link(), &CanUsbLink::indicatorChanged, m_statusBar,
+            &StatusBarWidgets::setCanColor);
+    connect(&m_positioning->processor(), &GpsProcessor::blockProcessed, this, [this] {
+        const GpsLabels &labels = m_positioning->processor().labels;
+        m_statusBar->setGpsColor(toQColor(labelColourValue(labels.GPSLabel)));
+        m_tachoPanel->NAV_SOG_BIG->setText(labels.NAV_SOG_BIG);
+        m_tachoPanel->NAV_HEIGHT_BIG->setText(labels.NAV_HEIGHT_BIG);
+        m_tachoPanel->NAV_COG_Computed_big->setText(labels.NAV_COG_Computed_big);
+    });
+    connect(&m_positioning->warner(), &SpeedCamWarner::switched, m_statusBar,
+            &StatusBarWidgets::setSpeedShieldVisible);
+
+    m_connectionPanel = new InternetConnectionPanel(this);
+    m_tachoPanel = new TachoPanel(this);
+    m_overlays = std::make_unique<OverlayToggles>(m_connectionPanel, m_tachoPanel);
+    m_overlays->showDiskCapacity = [this] { ShowDiskCapacity(); };
+    connect(m_connectionPanel, &InternetConnectionPanel::closeRequested, this,
+            [this] { m_connectionPanel->hide(); });
+
+    const auto fill = [](QWidget *page, QWidget *content) {
+        auto *layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content);
+    };
+    m_screenPage = new ScreenSettingsPage(*m_brightness);
+    fill(m_notebook->page(SettingsNotebook::ScreenPage), m_screenPage);
+    m_colorPage = new ColorSettingsPage(*m_colorScheme, m_settings, m_core);
+    m_colorPage->saveSettings = [this] { SaveSettings(); };
+    m_colorPage->restart = [this] { restartpanelClick(); };
+    fill(m_notebook->page(SettingsNotebook::ColorPage), m_colorPage);
+    m_mainImagePage =
+        new MainImageSettingsPage(m_core, m_settings, FileListBox1, Global_filelist_index);
+    m_mainImagePage->showMainPicture = [this](const QImage &image) {
+        Image1->setPixmap(QPixmap::fromImage(image));
+    };
+    fill(m_notebook->page(SettingsNotebook::MainImagePage), m_mainImagePage);
+
+    for (MenuScreen *menu : {m_startMenu, m_mediaMenu}) {
+        auto *line =
+            new ConnectorOverlay(menu->list(), ConnectorList::Menu, menu->list()->parentWidget());
+        line->raise();
+    }
+}
+
+void TForm1::changecolors()
+{
+    // Controls that appeared since the last call are coloured too.
+    ColorBinding::bindAll(m_colorScheme->registry, this);
+    m_colorScheme->changecolors();
+}
+
 bool TForm1::tachoPanelVisible() const
 {
     return m_tachoPanel && m_tachoPanel->isVisible();
@@ -908,7 +999,10 @@ void TForm1::setInternetConnectionPanelVisible(bool visible)
         m_connectionPanel->raise();
 }
 
-void TForm1::ShowDiskCapacity() {}
+void TForm1::ShowDiskCapacity()
+{
+    m_status->ShowDiskCapacity(m_settings.Edit3);
+}
 
 void TForm1::stepWallpaper(int delta)
 {
@@ -991,7 +1085,7 @@ void TForm1::setDisablePanelVisible(bool visible)
 
 void TForm1::hideStatusOverlays()
 {
-    // The tacho and connection overlays arrive with the status bar.
+    m_overlays->hideBoth();
 }
 
 void TForm1::slidePdcMover(bool in)

@@ -24,7 +24,17 @@ class QStackedWidget;
 
 namespace velmo {
 
+class BrightnessKnob;
 class CanBus;
+class ColorScheme;
+class ColorSettingsPage;
+class InternetConnectionPanel;
+class MainImageSettingsPage;
+class OverlayToggles;
+class ScreenSettingsPage;
+class StatusBarWidgets;
+class StatusIndicators;
+class TachoPanel;
 class KeyDispatcher;
 class KeyboardRoad;
 class ShellKeys;
@@ -99,6 +109,10 @@ public:
     Positioning &positioning() { return *m_positioning; }
     CanBus &canBus() { return *m_can; }
     CarStatusView *carStatus() const { return m_carStatus; }
+    StatusBarWidgets *statusBar() const { return m_statusBar; }
+    StatusIndicators &status() { return *m_status; }
+    ColorScheme &colorScheme() { return *m_colorScheme; }
+    BrightnessKnob &brightness() { return *m_brightness; }
 
     // The one road every input takes: the key dispatcher. Failures are
     // swallowed; until the dispatcher is wired the key goes nowhere.
@@ -130,7 +144,7 @@ public:
     void stepWallpaper(int delta);
     // Applies a display brightness (0..256, 128 normal); the look subsystem
     // sets the gamma ramp. Fades call it nine times.
-    std::function<void(int)> SetBrightness = [](int) {};
+    std::function<void(int)> SetBrightness;
     // Blocking pause used by the fades; tests record it instead.
     std::function<void(int)> blockFor;
 
@@ -224,8 +238,18 @@ private:
     std::unique_ptr<ShellKeys> m_keysHost;
     std::unique_ptr<KeyDispatcher> m_dispatcher;
     KeyboardRoad *m_keyboardRoad = nullptr;
-    QWidget *m_tachoPanel = nullptr;
-    QWidget *m_connectionPanel = nullptr;
+    TachoPanel *m_tachoPanel = nullptr;
+    InternetConnectionPanel *m_connectionPanel = nullptr;
+    std::unique_ptr<OverlayToggles> m_overlays;
+    StatusBarWidgets *m_statusBar = nullptr;
+    std::unique_ptr<StatusIndicators> m_status;
+    std::unique_ptr<ColorScheme> m_colorScheme;
+    std::unique_ptr<BrightnessKnob> m_brightness;
+    ScreenSettingsPage *m_screenPage = nullptr;
+    ColorSettingsPage *m_colorPage = nullptr;
+    MainImageSettingsPage *m_mainImagePage = nullptr;
+    void createLook();
+    void changecolors();
     std::unique_ptr<HapticsControl> m_canHaptics;
     CarStatusView *m_carStatus = nullptr;
 

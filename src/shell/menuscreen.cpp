@@ -68,15 +68,6 @@ void MenuScreen::applySkin(const SkinImages &skin, const QString &skinFolder,
     m_list->LoadSkin();
 }
 
-void MenuScreen::applyColors(const QColor &text, const QColor &brick, const QColor &frame)
-{
-    m_list->setFontColor(text);
-    m_list->setBrickColor(brick);
-    m_list->setFrameColor(frame);
-    m_list->setColor(Qt::black);
-    m_list->update();
-}
-
 void MenuScreen::setItems(const QStringList &items)
 {
     m_list->clear();

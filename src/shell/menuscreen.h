@@ -30,8 +30,6 @@ public:
     // Puts the loaded skin pictures on the screen's elements.
     void applySkin(const SkinImages &skin, const QString &skinFolder, const QString &programFolder);
     void setItems(const QStringList &items);
-    // Text colour, brick colour and frame colour of the list.
-    void applyColors(const QColor &text, const QColor &brick, const QColor &frame);
 
     int selection() const;
     void ensureSelection();

@@ -1,5 +1,7 @@
 #include "shell/statusbarwidgets.h"
 
+#include "controls/skinpanel.h"
+
 #include "controls/textlistbox.h"
 
 #include <QMouseEvent>
@@ -16,7 +18,7 @@ namespace {
 
 QFont barFont(int pixelSize, bool bold = false)
 {
-    QFont font(QString::fromLatin1(TBMW7erListbox_nofile::kFontFamily));
+    QFont font = skinFont(12);
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
