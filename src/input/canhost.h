@@ -1,24 +1,11 @@
 #pragma once
 
+#include "input/keys.h"
+
 #include <QString>
 #include <QtGlobal>
 
 namespace velmo {
-
-// Virtual-key codes the car's inputs are turned into.
-namespace canvk {
-constexpr quint16 F2 = 0x71;
-constexpr quint16 F3 = 0x72;
-constexpr quint16 F6 = 0x75;
-constexpr quint16 F8 = 0x77;
-constexpr quint16 F9 = 0x78;
-constexpr quint16 F12 = 0x7B;
-constexpr quint16 C = 0x43;
-constexpr quint16 Q = 0x51;
-constexpr quint16 Home = 0x24;
-constexpr quint16 Pause = 0x13;
-constexpr quint16 Esc = 0x1B;
-} // namespace canvk
 
 // The light word of the body bus, decoded.
 struct CanLights

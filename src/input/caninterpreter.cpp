@@ -192,7 +192,7 @@ bool CanInterpreter::InterpretCANMessage(const QString &line)
     if (canframe::equalsText(line, s.CAN_Steer_up)) {
         const KeyResult r = steeringKey(
             line, {", Command is CAN_Steer_up, Result is Keyboard_pause (used only for next MP3)",
-                   canvk::Pause, ", PAUSE has been sent", ", - DUPE - not done :-)"});
+                   vk::Pause, ", PAUSE has been sent", ", - DUPE - not done :-)"});
         if (r != KeyResult::Refused)
             return r == KeyResult::Sent;
     }
@@ -225,7 +225,7 @@ bool CanInterpreter::InterpretCANMessage(const QString &line)
     if (canframe::equalsText(line, s.CAN_Steer_down)) {
         const KeyResult r = steeringKey(
             line, {", Command is CAN_Steer_down, Result is Keyboard_esc (used only for prev MP3)",
-                   canvk::Esc, ", ESC has been sent", ", DUPE - not done :-)"});
+                   vk::Esc, ", ESC has been sent", ", DUPE - not done :-)"});
         if (r != KeyResult::Refused)
             return r == KeyResult::Sent;
     }
@@ -241,13 +241,13 @@ bool CanInterpreter::InterpretCANMessage(const QString &line)
         KeyRule rule;
     } awayBlocked[] = {
         {s.CAN_Steer_MF,
-         {", Command is CAN_Steer_MF, Result is KeyBoard_F2", canvk::F2, ", F2 has been sent",
+         {", Command is CAN_Steer_MF, Result is KeyBoard_F2", vk::F2, ", F2 has been sent",
           ", DUPE - not done :-)"}},
         {s.CAN_Steer_Window_up_level1,
-         {", Command is CAN_Steer_Window_up_level1, Result is KeyBoard_F6", canvk::F6,
+         {", Command is CAN_Steer_Window_up_level1, Result is KeyBoard_F6", vk::F6,
           ", F6 has been sent", ", DUPE - not done :-)"}},
         {s.CAN_Steer_Window_up_level1_right,
-         {", Command is CAN_Steer_Window_up_level1_right, Result is KeyBoard_F12", canvk::F12,
+         {", Command is CAN_Steer_Window_up_level1_right, Result is KeyBoard_F12", vk::F12,
           ", F12 has been sent", ", DUPE - not done :-)"}},
     };
     for (const auto &entry : awayBlocked) {

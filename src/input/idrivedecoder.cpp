@@ -88,7 +88,7 @@ bool IDriveDecoder::handleFrame(const QString &line)
         m_host.canTrace(text);
         debugTurn(text);
         Old_IDrive_Encoder = IDrive_Encoder;
-        m_host.pressKey(canvk::F8);
+        m_host.pressKey(vk::F8);
     }
     if (IDrive_Encoder < Old_IDrive_Encoder - IDrive_sensitivity) {
         const int delta = (Old_IDrive_Encoder - IDrive_sensitivity) - IDrive_Encoder;
@@ -96,7 +96,7 @@ bool IDriveDecoder::handleFrame(const QString &line)
         m_host.canTrace(text);
         debugTurn(text);
         Old_IDrive_Encoder = IDrive_Encoder;
-        m_host.pressKey(canvk::F9);
+        m_host.pressKey(vk::F9);
     }
 
     const bool pushOk = DecodeIDrivePush(*pushState);
@@ -120,7 +120,7 @@ bool IDriveDecoder::DecodeIDrivePush(const QString &pushState)
     int &n = Global_IDrive_Push_counter;
 
     if (pushState == pushed) {
-        m_host.pressKey(canvk::F3);
+        m_host.pressKey(vk::F3);
         const auto shortMax = canframe::wholeNumber(m_settings.CAN_msec_short);
         const auto midMax = canframe::wholeNumber(m_settings.CAN_msec_mid);
         if (!shortMax || !midMax)
@@ -144,18 +144,18 @@ bool IDriveDecoder::DecodeIDrivePush(const QString &pushState)
         if (!shortMax || !midMax)
             return false;
         if (n <= *shortMax) {
-            m_host.pressKey(canvk::C);
+            m_host.pressKey(vk::C);
             m_host.canTrace(
                 QStringLiteral(
                     "We have a CLICK, we send IDrive_Short_click, Global_IDrive_Push_counter=") +
                 QString::number(n));
         } else if (n <= *midMax) {
-            m_host.pressKey(canvk::Q);
+            m_host.pressKey(vk::Q);
             m_host.canTrace(QStringLiteral("We have a MID CLICK, we send IDrive_Long_click, "
                                            "Global_IDrive_Push_counter=") +
                             QString::number(n));
         } else {
-            m_host.pressKey(canvk::Home);
+            m_host.pressKey(vk::Home);
             m_host.canTrace(QStringLiteral("We have a very LONG CLICK, we send Keyboard_POS, "
                                            "Global_IDrive_Push_counter=") +
                             QString::number(n));

@@ -1,9 +1,17 @@
 #include "positioning/gpspanel.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -87,11 +95,19 @@ GpsPanel::GpsPanel(QWidget *parent) : QWidget(parent)
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(8, 8, 8, 8);
     const std::pair<const char *, const char *> rows[] = {
-        {"Latitude", "NAV_LAT"},        {"Longitude", "NAV_LON"},
-        {"Speed", "NAV_SOG"},           {"Height", "NAV_HEIGHT"},
-        {"Time (UTC)", "NAV_UTCTime"},  {"Satellites", "NAV_SatNum"},
-        {"Course", "NAV_COG_Computed"}, {"Leg", "panel98"},
-        {"Kilometres", "Panel97"}};
+        {"Latitude", "NAV_LAT"},
+        {"Longitude", "NAV_LON"},
+        {"Speed", "NAV_SOG"},
+        {"Height", "NAV_HEIGHT"},
+        {"Time (UTC)", "NAV_UTCTime"},
+        {"Satellites", "NAV_SatNum"},
+        {"Course", "NAV_COG_Computed"},
+        {"Leg", "panel98"},
+        {"Kilometres", "Panel97"},
+        {"Camera limit", "Alert_RadarWarning_limit"},
+        {"Nearest camera", "RadarWarning_distance"},
+        {"Second camera", "Second_RadarWarning_distance"},
+        {"Warning distance", "RadarSensitivityLabel"}};
     int row = 0;
     for (const auto &[caption, name] : rows) {
         auto *title = new QLabel(QString::fromLatin1(caption), this);
@@ -132,6 +148,97 @@ void GpsPanel::showLabels(const GpsLabels &l, const AltitudeChart &chart)
                             .arg((sat >> 16) & 0xFF, 2, 16, QLatin1Char('0')));
     m_compass->setHeading(l.compass1);
     m_chart->setChart(chart);
+}
+
+void GpsPanel::showCameraLabels(const SpeedCamWarner &w)
+{
+    m_labels.value(QStringLiteral("Alert_RadarWarning_limit"))->setText(w.Alert_RadarWarning_limit);
+    m_labels.value(QStringLiteral("RadarWarning_distance"))->setText(w.RadarWarning_distance);
+    m_labels.value(QStringLiteral("Second_RadarWarning_distance"))
+        ->setText(w.Second_RadarWarning_distance);
+    m_labels.value(QStringLiteral("RadarSensitivityLabel"))->setText(w.RadarSensitivityLabel);
+}
+
+RadarMenu::RadarMenu(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("RadarMenu"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(40, 120, 20, 20);
+    const auto entry = [this, layout](const char *name, const QString &text) {
+        auto *label = new QLabel(text, this);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setTextFormat(Qt::PlainText);
+        label->setStyleSheet(QStringLiteral("color: #9fb3c2; font-size: 26px;"));
+        label->installEventFilter(this);
+        layout->addWidget(label);
+        return label;
+    };
+    Panel43 = entry("Panel43", QStringLiteral("Return"));
+    Panel42 = entry("Panel42", QStringLiteral("Sensitivity up"));
+    Panel41 = entry("Panel41", QStringLiteral("Sensitivity down"));
+    RadarSystemMessage = entry("RadarSystemMessage", QStringLiteral("now Off"));
+    RadarSystemMessage->setStyleSheet(QStringLiteral("color: white; font-size: 26px;"));
+    layout->addStretch();
+}
+
+void RadarMenu::showState(const SpeedCamWarner &warner)
+{
+    RadarSystemMessage->setText(warner.RadarSystemMessage);
+}
+
+bool RadarMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (watched == Panel43)
+            emit returnClicked();
+        else if (watched == Panel42)
+            emit sensitivityUp();
+        else if (watched == Panel41)
+            emit sensitivityDown();
+        else if (watched == RadarSystemMessage)
+            emit warningsToggled();
+        else
+            return QWidget::eventFilter(watched, event);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+GpsSettingsBox::GpsSettingsBox(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("GpsSettingsBox"));
+    auto *layout = new QVBoxLayout(this);
+    GPSMouseEnabledBox = new QCheckBox(QStringLiteral("&GPS enabled"), this);
+    GPSMouseEnabledBox->setObjectName(QStringLiteral("GPSMouseEnabledBox"));
+    layout->addWidget(GPSMouseEnabledBox);
+    auto *group = new QGroupBox(QStringLiteral(" GPS Settings "), this);
+    group->setObjectName(QStringLiteral("RadioGroup3"));
+    auto *ports = new QVBoxLayout(group);
+    RadioGroup3 = new QButtonGroup(this);
+    for (int i = 0; i < 6; ++i) {
+        auto *button = new QRadioButton(QStringLiteral("COM%1").arg(i + 1), group);
+        button->setFocusPolicy(Qt::NoFocus);
+        RadioGroup3->addButton(button, i);
+        ports->addWidget(button);
+    }
+    layout->addWidget(group);
+    Button29 = new QPushButton(QStringLiteral("Start"), this);
+    Button29->setObjectName(QStringLiteral("Button29"));
+    Button29->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(Button29);
+    layout->addStretch();
+    connect(GPSMouseEnabledBox, &QCheckBox::toggled, this, &GpsSettingsBox::enabledChanged);
+    connect(RadioGroup3, &QButtonGroup::idClicked, this, &GpsSettingsBox::portChosen);
+    connect(Button29, &QPushButton::clicked, this, &GpsSettingsBox::startClicked);
+}
+
+void GpsSettingsBox::showSettings(bool enabled, int radioGroup3)
+{
+    const QSignalBlocker block(GPSMouseEnabledBox);
+    GPSMouseEnabledBox->setChecked(enabled);
+    if (QAbstractButton *b = RadioGroup3->button(radioGroup3))
+        b->setChecked(true);
 }
 
 } // namespace velmo

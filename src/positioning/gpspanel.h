@@ -1,11 +1,15 @@
 #pragma once
 
 #include "positioning/gpsprocessor.h"
+#include "positioning/speedcams.h"
 
 #include <QHash>
 #include <QWidget>
 
+class QButtonGroup;
+class QCheckBox;
 class QLabel;
+class QPushButton;
 
 namespace velmo {
 
@@ -54,12 +58,57 @@ public:
     explicit GpsPanel(QWidget *parent = nullptr);
 
     void showLabels(const GpsLabels &labels, const AltitudeChart &chart);
+    // The speed-camera labels: limit, distances and the sensitivity.
+    void showCameraLabels(const SpeedCamWarner &warner);
     QLabel *label(const QString &name) const { return m_labels.value(name); }
 
 private:
     QHash<QString, QLabel *> m_labels;
     CompassWidget *m_compass = nullptr;
     AltitudeChartWidget *m_chart = nullptr;
+};
+
+// The POI screen's option menu: "Return", the sensitivity steps and the
+// warnings switch RadarSystemMessage ("now On" / "now Off").
+class RadarMenu : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RadarMenu(QWidget *parent = nullptr);
+    void showState(const SpeedCamWarner &warner);
+
+    QLabel *Panel43 = nullptr; // "Return"
+    QLabel *Panel42 = nullptr; // "Sensitivity up"
+    QLabel *Panel41 = nullptr; // "Sensitivity down"
+    QLabel *RadarSystemMessage = nullptr;
+
+signals:
+    void returnClicked();
+    void sensitivityUp();
+    void sensitivityDown();
+    void warningsToggled();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+// The receiver's settings: "&GPS enabled", the port group " GPS Settings "
+// with COM1 ... COM6 and the "Start" button.
+class GpsSettingsBox : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit GpsSettingsBox(QWidget *parent = nullptr);
+    void showSettings(bool enabled, int radioGroup3);
+
+    QCheckBox *GPSMouseEnabledBox = nullptr;
+    QButtonGroup *RadioGroup3 = nullptr;
+    QPushButton *Button29 = nullptr;
+
+signals:
+    void enabledChanged(bool on);
+    void portChosen(int item); // 0 = COM1
+    void startClicked();
 };
 
 } // namespace velmo

@@ -44,7 +44,6 @@ CarStatusView::CarStatusView(QWidget *parkPage, QWidget *statusParent, QObject *
     lightsLabel = makeLabel("LightsLabel", 20);
     GearDisplay = makeLabel("GearDisplay", 40);
     GearDisplay->setText(QStringLiteral("n/a"));
-    awayStatus = makeLabel("awayStatus", 60);
 }
 
 void CarStatusView::setParkDistance(int sensor, int value, int barPosition)
@@ -73,11 +72,6 @@ void CarStatusView::setLights(const CanLights &l)
 void CarStatusView::setGear(const QString &gear)
 {
     GearDisplay->setText(gear);
-}
-
-void CarStatusView::setAwayStatus(const QString &text)
-{
-    awayStatus->setText(text);
 }
 
 void CarStatusView::setPicture(const QImage &carFromAbove)

@@ -28,7 +28,6 @@ public:
     void setSteeringAngleText(const QString &text);
     void setLights(const CanLights &lights);
     void setGear(const QString &gear);
-    void setAwayStatus(const QString &text);
     void setPicture(const QImage &carFromAbove);
 
     QLabel *distanceLabel(int sensor) const { return m_distance.at(size_t(sensor)); }
@@ -36,7 +35,6 @@ public:
     QLabel *Label110 = nullptr;
     QLabel *lightsLabel = nullptr;
     QLabel *GearDisplay = nullptr;
-    QLabel *awayStatus = nullptr;
     QLabel *Image6 = nullptr;
 
 private:

@@ -6,6 +6,7 @@
 #include "controls/skinpanel.h"
 #include "controls/textlistbox.h"
 #include "input/canbus.h"
+#include "input/canusbpage.h"
 #include "input/dispatcher.h"
 #include "platform/filelookup.h"
 #include "platform/powerstatus.h"
@@ -31,6 +32,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -168,6 +170,11 @@ TForm1::TForm1(const Platform &platform, const QStringList &arguments, const QSt
         Panel18->raise();
     });
     m_carStatus = new CarStatusView(m_pages[unusedatthistime], this, this);
+    m_canPage = new CanUsbPage(*m_can);
+    m_canPage->traceFile = m_core.ProgramFolder + QStringLiteral("BMWtrace.txt");
+    auto *canLayout = new QVBoxLayout(m_notebook->page(SettingsNotebook::CanUsbPage));
+    canLayout->setContentsMargins(0, 0, 0, 0);
+    canLayout->addWidget(m_canPage);
 
     createLook();
 
@@ -181,7 +188,28 @@ TForm1::TForm1(const Platform &platform, const QStringList &arguments, const QSt
     connect(&m_positioning->processor(), &GpsProcessor::blockProcessed, this, [this] {
         m_gpsPanel->showLabels(m_positioning->processor().labels,
                                m_positioning->processor().HeartMachine1);
+        m_gpsPanel->showCameraLabels(m_positioning->warner());
     });
+    m_radarMenu = new RadarMenu(m_movers.value(QStringLiteral("Radar_Mover_Menue")));
+    m_radarMenu->setGeometry(0, 0, 329, 480);
+    SpeedCamWarner &warner = m_positioning->warner();
+    connect(m_radarMenu, &RadarMenu::returnClicked, this,
+            [this] { m_movers.value(QStringLiteral("Radar_Mover_Menue"))->MoveOut(); });
+    connect(m_radarMenu, &RadarMenu::sensitivityUp, this, [this, &warner] {
+        warner.Panel42Click();
+        showCameraState();
+    });
+    connect(m_radarMenu, &RadarMenu::sensitivityDown, this, [this, &warner] {
+        warner.Panel41Click();
+        showCameraState();
+    });
+    connect(m_radarMenu, &RadarMenu::warningsToggled, &warner,
+            &SpeedCamWarner::RadarSystemMessageClick);
+    connect(&warner, &SpeedCamWarner::switched, this, [this] { showCameraState(); });
+    sensorlabel = new QLabel(QStringLiteral("POI"), m_startMenu->topBar());
+    sensorlabel->setObjectName(QStringLiteral("sensorlabel"));
+    sensorlabel->setGeometry(120, 40, 40, 20);
+    sensorlabel->hide();
 
     InfoPanel = new QFrame(m_pages[Audio_Play]);
     InfoPanel->setObjectName(QStringLiteral("InfoPanel"));
@@ -218,6 +246,9 @@ TForm1::TForm1(const Platform &platform, const QStringList &arguments, const QSt
     blockFor = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
 
     Panel18 = new VirtualControllerPanel(this);
+    Panel18->setCanSettings(&m_can->settings);
+    Panel18->feedFrame = [this](const QString &line) { m_can->InterpretCANMessage(line); };
+    Panel18->feedFrameViaEdit7 = [this](const QString &line) { m_canPage->feedViaEdit7(line); };
     Panel18->hide();
     connect(Panel18, &VirtualControllerPanel::minimizeRequested, this,
             [this] { m_platform.windows->minimize(this); });
@@ -414,7 +445,7 @@ void TForm1::LoadSettings()
         m_core.LogSystemLine(QStringLiteral("We are in M3 mode"));
         m_can->interpreter().MenuAway = false;
         Disable_panel->hide();
-        m_carStatus->setAwayStatus(QStringLiteral("MAIN MENU"));
+        setAwayStatus(QStringLiteral("MAIN MENU"));
         m_can->SendMenuEvidence();
     } else {
         m_core.LogSystemLine(QStringLiteral("We are in 7 series mode"));
@@ -436,6 +467,8 @@ void TForm1::LoadSettings()
     m_positioning->applySettings(m_settings.GPSMouseEnabledBox, m_settings.Global_radarwarning,
                                  m_settings.RadioGroup3, comDevice(m_settings.RadioGroup3, 2),
                                  m_settings.Edit9);
+    showCameraState();
+    m_gpsSettings->showSettings(m_settings.GPSMouseEnabledBox, m_settings.RadioGroup3);
     // 18: the drivers log always starts private.
     m_settings.Global_log = false;
     // 20
@@ -504,6 +537,7 @@ void TForm1::showMenuCaptions()
     m_mediaMenu->setItems(menuItemsFor(&m_settings.Memo8, mediaMenuBuiltIn()));
     m_startMenu->setItems(menuItemsFor(&m_settings.Memo7, mainMenuBuiltIn()));
     m_notebook->showSettings();
+    m_canPage->showSettings();
     m_colorPage->showSettings();
     m_mainImagePage->showSettings();
     changecolors();
@@ -952,16 +986,40 @@ void TForm1::createLook()
     fill(m_notebook->page(SettingsNotebook::ColorPage), m_colorPage);
     m_mainImagePage =
         new MainImageSettingsPage(m_core, m_settings, FileListBox1, Global_filelist_index);
+    m_gpsSettings = new GpsSettingsBox;
+    connect(m_gpsSettings, &GpsSettingsBox::enabledChanged, this, [this](bool on) {
+        m_settings.GPSMouseEnabledBox = on;
+        m_positioning->receiver().setEnabled(on);
+    });
+    connect(m_gpsSettings, &GpsSettingsBox::portChosen, this, [this](int item) {
+        m_settings.RadioGroup3 = item;
+        m_positioning->receiver().RadioGroup3Click(item + 1, comDevice(item, 2));
+    });
+    connect(m_gpsSettings, &GpsSettingsBox::startClicked, this,
+            [this] { m_positioning->receiver().Button29Click(); });
     m_mainImagePage->showMainPicture = [this](const QImage &image) {
         Image1->setPixmap(QPixmap::fromImage(image));
     };
-    fill(m_notebook->page(SettingsNotebook::MainImagePage), m_mainImagePage);
+    auto *mainImageAndPorts = new QWidget;
+    auto *row = new QHBoxLayout(mainImageAndPorts);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_mainImagePage, 3);
+    row->addWidget(m_gpsSettings, 1);
+    fill(m_notebook->page(SettingsNotebook::MainImagePage), mainImageAndPorts);
 
     for (MenuScreen *menu : {m_startMenu, m_mediaMenu}) {
         auto *line =
             new ConnectorOverlay(menu->list(), ConnectorList::Menu, menu->list()->parentWidget());
         line->raise();
     }
+}
+
+void TForm1::showCameraState()
+{
+    const SpeedCamWarner &warner = m_positioning->warner();
+    m_radarMenu->showState(warner);
+    m_gpsPanel->showCameraLabels(warner);
+    sensorlabel->setVisible(warner.sensorlabelVisible);
 }
 
 void TForm1::changecolors()
@@ -1073,7 +1131,7 @@ void TForm1::setGear(const QString &gear)
 
 void TForm1::setAwayStatus(const QString &text)
 {
-    m_carStatus->setAwayStatus(text);
+    m_canPage->setAwayStatus(text);
 }
 
 void TForm1::setDisablePanelVisible(bool visible)
@@ -1097,7 +1155,10 @@ void TForm1::slidePdcMover(bool in)
         pdc->MoveOut();
 }
 
-void TForm1::setIDriveEncoderText(const QString &) {}
+void TForm1::setIDriveEncoderText(const QString &text)
+{
+    m_canPage->setIDriveEncoderText(text);
+}
 
 void TForm1::setPushClass(const QString &) {}
 

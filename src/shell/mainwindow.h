@@ -26,6 +26,7 @@ namespace velmo {
 
 class BrightnessKnob;
 class CanBus;
+class CanUsbPage;
 class ColorScheme;
 class ColorSettingsPage;
 class InternetConnectionPanel;
@@ -40,6 +41,8 @@ class KeyboardRoad;
 class ShellKeys;
 class CarStatusView;
 class GpsPanel;
+class GpsSettingsBox;
+class RadarMenu;
 class MenuScreen;
 class Positioning;
 class MinMaxWheel;
@@ -109,6 +112,7 @@ public:
     Positioning &positioning() { return *m_positioning; }
     CanBus &canBus() { return *m_can; }
     CarStatusView *carStatus() const { return m_carStatus; }
+    CanUsbPage *canUsbPage() const { return m_canPage; }
     StatusBarWidgets *statusBar() const { return m_statusBar; }
     StatusIndicators &status() { return *m_status; }
     ColorScheme &colorScheme() { return *m_colorScheme; }
@@ -119,6 +123,8 @@ public:
     void PressKey(quint16 vk);
     std::function<void(quint16)> keyRoad;
     GpsPanel *gpsPanel() const { return m_gpsPanel; }
+    RadarMenu *radarMenu() const { return m_radarMenu; }
+    GpsSettingsBox *gpsSettings() const { return m_gpsSettings; }
 
     // The info panel: a message that disappears after `ms` milliseconds.
     void showInfo(const QString &message, int ms);
@@ -252,6 +258,7 @@ private:
     void changecolors();
     std::unique_ptr<HapticsControl> m_canHaptics;
     CarStatusView *m_carStatus = nullptr;
+    CanUsbPage *m_canPage = nullptr;
 
     // What the bus reports and asks for.
     void pressKey(quint16 vk) override { PressKey(vk); }
@@ -274,6 +281,10 @@ private:
     void setIDriveEncoderText(const QString &text) override;
     void setPushClass(const QString &text) override;
     GpsPanel *m_gpsPanel = nullptr;
+    RadarMenu *m_radarMenu = nullptr;
+    GpsSettingsBox *m_gpsSettings = nullptr;
+    QLabel *sensorlabel = nullptr;
+    void showCameraState();
     QString comDevice(int radioGroupItem, int builtInItem) const;
     QLabel *Disable_Image = nullptr;
     void createWheels();

@@ -72,7 +72,7 @@ void TestCanInterpreter::steeringKeyLockWithinAndAfterLockTime()
     Rig rig;
     QVERIFY(rig.feed(kUp));
     QVERIFY(rig.feed(kUp));
-    QCOMPARE(rig.host.keys, QList<quint16>{canvk::Pause});
+    QCOMPARE(rig.host.keys, QList<quint16>{vk::Pause});
     QCOMPARE(
         rig.host.traces,
         (QStringList{kUp + ", Command is CAN_Steer_up, Result is Keyboard_pause (used only for "
@@ -88,7 +88,7 @@ void TestCanInterpreter::steeringKeyLockWithinAndAfterLockTime()
     QVERIFY(!rig.interpreter.DupeLock);
     QVERIFY(!rig.interpreter.dupeTimer().isActive());
     rig.feed(kUp);
-    QCOMPARE(rig.host.keys, (QList<quint16>{canvk::Pause, canvk::Pause}));
+    QCOMPARE(rig.host.keys, (QList<quint16>{vk::Pause, vk::Pause}));
 }
 
 void TestCanInterpreter::steeringKeyLockIsSharedBetweenKeys()
@@ -97,7 +97,7 @@ void TestCanInterpreter::steeringKeyLockIsSharedBetweenKeys()
     rig.feed(kUp);
     rig.feed(kDown);
     rig.feed(kMF);
-    QCOMPARE(rig.host.keys, QList<quint16>{canvk::Pause});
+    QCOMPARE(rig.host.keys, QList<quint16>{vk::Pause});
     QCOMPARE(rig.host.traces.at(3), kDown + ", DUPE - not done :-)");
     QCOMPARE(rig.host.traces.last(), kMF + ", DUPE - not done :-)");
 }
@@ -110,7 +110,7 @@ void TestCanInterpreter::steeringKeyLockReleasedByTimer()
     QVERIFY(rig.interpreter.DupeLock);
     QTRY_VERIFY(!rig.interpreter.DupeLock);
     rig.feed(kDown);
-    QCOMPARE(rig.host.keys, (QList<quint16>{canvk::Pause, canvk::Esc}));
+    QCOMPARE(rig.host.keys, (QList<quint16>{vk::Pause, vk::Esc}));
 }
 
 void TestCanInterpreter::lockTimeZeroOrLessMeansNoLock_data()
@@ -128,7 +128,7 @@ void TestCanInterpreter::lockTimeZeroOrLessMeansNoLock()
     rig.feed(kUp);
     rig.feed(kUp);
     rig.feed(kDown);
-    QCOMPARE(rig.host.keys, (QList<quint16>{canvk::Pause, canvk::Pause, canvk::Esc}));
+    QCOMPARE(rig.host.keys, (QList<quint16>{vk::Pause, vk::Pause, vk::Esc}));
     QVERIFY(!rig.interpreter.DupeLock);
 }
 
@@ -167,18 +167,18 @@ void TestCanInterpreter::steeringKeyTable_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("traceText");
     QTest::addColumn<QString>("sentText");
-    QTest::newRow("down") << "t1D62D000" << int(canvk::Esc)
+    QTest::newRow("down") << "t1D62D000" << int(vk::Esc)
                           << ", Command is CAN_Steer_down, Result is Keyboard_esc (used only for "
                              "prev MP3)"
                           << ", ESC has been sent";
-    QTest::newRow("MF") << "t22820000" << int(canvk::F2)
+    QTest::newRow("MF") << "t22820000" << int(vk::F2)
                         << ", Command is CAN_Steer_MF, Result is KeyBoard_F2"
                         << ", F2 has been sent";
-    QTest::newRow("window left") << "t0FA2C300" << int(canvk::F6)
+    QTest::newRow("window left") << "t0FA2C300" << int(vk::F6)
                                  << ", Command is CAN_Steer_Window_up_level1, Result is KeyBoard_F6"
                                  << ", F6 has been sent";
     QTest::newRow("window right")
-        << "t0FA2D800" << int(canvk::F12)
+        << "t0FA2D800" << int(vk::F12)
         << ", Command is CAN_Steer_Window_up_level1_right, Result is KeyBoard_F12"
         << ", F12 has been sent";
 }
@@ -406,7 +406,7 @@ void TestCanInterpreter::shortLinesFailWithoutReadingPastTheEnd()
     QVERIFY(!rig.feed(line));
     QVERIFY(rig.host.keys.isEmpty());
     QVERIFY(rig.feed(kUp));
-    QCOMPARE(rig.host.keys, QList<quint16>{canvk::Pause});
+    QCOMPARE(rig.host.keys, QList<quint16>{vk::Pause});
 }
 
 void TestCanInterpreter::menuAwayBlocksMfWindowAndIDriveButNotArrows()
@@ -422,7 +422,7 @@ void TestCanInterpreter::menuAwayBlocksMfWindowAndIDriveButNotArrows()
 
     rig.feed(kUp);
     rig.feed(kDown);
-    QCOMPARE(rig.host.keys, (QList<quint16>{canvk::Pause, canvk::Esc}));
+    QCOMPARE(rig.host.keys, (QList<quint16>{vk::Pause, vk::Esc}));
 }
 
 void TestCanInterpreter::otherMenuThenMainMenu()
@@ -497,7 +497,7 @@ void TestCanInterpreter::m3ModeKeepsShellInCharge()
     QVERIFY(!rig.interpreter.MenuAway);
     QVERIFY(rig.host.spoken.isEmpty());
     rig.feed(kMF);
-    QCOMPARE(rig.host.keys, QList<quint16>{canvk::F2});
+    QCOMPARE(rig.host.keys, QList<quint16>{vk::F2});
 }
 
 QTEST_GUILESS_MAIN(TestCanInterpreter)

@@ -166,8 +166,8 @@ void TestCanUsbPty::adapterRoundTrip()
            << "t1B860F00FCFF2022\r";
     adapter.writePieces(pieces);
 
-    const QList<quint16> expectedKeys{canvk::Pause, canvk::F6, canvk::F2, canvk::Esc,
-                                      canvk::F12,   canvk::F3, canvk::F3, canvk::C};
+    const QList<quint16> expectedKeys{vk::Pause, vk::F6, vk::F2, vk::Esc,
+                                      vk::F12,   vk::F3, vk::F3, vk::C};
     QTRY_COMPARE(car.host.keys, expectedKeys);
     QCOMPARE(car.lines,
              (QStringList{"t1D62E000", "t0FA2C300", "t22820000", "t1D62D000", "t0FA2D800",
@@ -197,7 +197,7 @@ void TestCanUsbPty::adapterRoundTrip()
     QTRY_VERIFY(!car.link.initInProgress());
     adapter.write("t1D62E000\r");
     QTRY_COMPARE(car.host.keys.size(), expectedKeys.size() + 1);
-    QCOMPARE(car.host.keys.last(), canvk::Pause);
+    QCOMPARE(car.host.keys.last(), vk::Pause);
     QCOMPARE(car.link.indicatorColor().rgb() & 0xFFFFFF, CanUsbLink::IndicatorGrey);
 }
 
@@ -224,7 +224,7 @@ void TestCanUsbPty::unpluggedAdapterComesBack()
     QVERIFY(back.waitFor("\rO\r"));
     QVERIFY(car.log.contains("CANUSB is now open - again, now sending INIT sequence..."));
     back.write("t1D62D000\r");
-    QTRY_COMPARE(car.host.keys, QList<quint16>{canvk::Esc});
+    QTRY_COMPARE(car.host.keys, QList<quint16>{vk::Esc});
 }
 
 QTEST_GUILESS_MAIN(TestCanUsbPty)

@@ -78,13 +78,13 @@ void TestIDriveDecoder::pushClassification_data()
         "We have a MID CLICK, we send IDrive_Long_click, Global_IDrive_Push_counter=";
     const QString lng =
         "We have a very LONG CLICK, we send Keyboard_POS, Global_IDrive_Push_counter=";
-    QTest::newRow("1 click") << 1 << int(canvk::C) << click + "1";
-    QTest::newRow("2 click") << 2 << int(canvk::C) << click + "2";
-    QTest::newRow("4 click") << 4 << int(canvk::C) << click + "4";
-    QTest::newRow("5 mid") << 5 << int(canvk::Q) << mid + "5";
-    QTest::newRow("9 mid") << 9 << int(canvk::Q) << mid + "9";
-    QTest::newRow("10 long") << 10 << int(canvk::Home) << lng + "10";
-    QTest::newRow("panel Long") << canpanelframes::LongPushes << int(canvk::Home)
+    QTest::newRow("1 click") << 1 << int(vk::C) << click + "1";
+    QTest::newRow("2 click") << 2 << int(vk::C) << click + "2";
+    QTest::newRow("4 click") << 4 << int(vk::C) << click + "4";
+    QTest::newRow("5 mid") << 5 << int(vk::Q) << mid + "5";
+    QTest::newRow("9 mid") << 9 << int(vk::Q) << mid + "9";
+    QTest::newRow("10 long") << 10 << int(vk::Home) << lng + "10";
+    QTest::newRow("panel Long") << canpanelframes::LongPushes << int(vk::Home)
                                 << lng + QString::number(canpanelframes::LongPushes);
 }
 
@@ -97,7 +97,7 @@ void TestIDriveDecoder::pushClassification()
     rig.push(pushes);
     rig.push(1, "00");
     QCOMPARE(rig.host.keys.size(), pushes + 1);
-    QCOMPARE(rig.host.keys.count(canvk::F3), pushes);
+    QCOMPARE(rig.host.keys.count(vk::F3), pushes);
     QCOMPARE(rig.host.keys.last(), quint16(key));
     QCOMPARE(rig.host.traces.last(), trace);
     QCOMPARE(rig.host.traces.at(pushes - 1),
@@ -134,7 +134,7 @@ void TestIDriveDecoder::thresholdsReadAtEachUse()
     rig.push(3);
     rig.settings.CAN_msec_short = QStringLiteral("1");
     rig.push(1, "00");
-    QCOMPARE(rig.host.keys.last(), canvk::Q);
+    QCOMPARE(rig.host.keys.last(), vk::Q);
 }
 
 void TestIDriveDecoder::nonNumericThresholdKeepsCounter()
@@ -146,10 +146,10 @@ void TestIDriveDecoder::nonNumericThresholdKeepsCounter()
     QCOMPARE(rig.idrive.Global_IDrive_Push_counter, 2);
     QVERIFY(!rig.interpreter.InterpretCANMessage(idriveFrame("00", 0)));
     QCOMPARE(rig.idrive.Global_IDrive_Push_counter, 2);
-    QCOMPARE(rig.host.keys.count(canvk::C), 0);
+    QCOMPARE(rig.host.keys.count(vk::C), 0);
     rig.settings.CAN_msec_mid = QStringLiteral("9");
     rig.push(1, "00");
-    QCOMPARE(rig.host.keys.last(), canvk::C);
+    QCOMPARE(rig.host.keys.last(), vk::C);
 }
 
 void TestIDriveDecoder::rotationSensitivitySequence()
@@ -159,12 +159,12 @@ void TestIDriveDecoder::rotationSensitivitySequence()
     rig.feed(idriveFrame("00", 300));
     QVERIFY(rig.host.keys.isEmpty());
     rig.feed(idriveFrame("00", 401));
-    QCOMPARE(rig.host.keys, QList<quint16>{canvk::F8});
+    QCOMPARE(rig.host.keys, QList<quint16>{vk::F8});
     QCOMPARE(rig.host.traces.last(), QStringLiteral("We have a TURN RIGHT, Delta=1"));
     rig.feed(idriveFrame("00", 1));
-    QCOMPARE(rig.host.keys, QList<quint16>{canvk::F8});
+    QCOMPARE(rig.host.keys, QList<quint16>{vk::F8});
     rig.feed(idriveFrame("00", 0));
-    QCOMPARE(rig.host.keys, (QList<quint16>{canvk::F8, canvk::F9}));
+    QCOMPARE(rig.host.keys, (QList<quint16>{vk::F8, vk::F9}));
     QCOMPARE(rig.host.traces.last(), QStringLiteral("We have a TURN LEFT, Delta=1"));
     QCOMPARE(rig.idrive.Old_IDrive_Encoder, 0);
 }
@@ -173,10 +173,10 @@ void TestIDriveDecoder::rotationGivesOneKeyPerFrame()
 {
     Rig rig;
     rig.feed(idriveFrame("00", 5000));
-    QCOMPARE(rig.host.keys, QList<quint16>{canvk::F8});
+    QCOMPARE(rig.host.keys, QList<quint16>{vk::F8});
     QCOMPARE(rig.host.traces.last(), QStringLiteral("We have a TURN RIGHT, Delta=4600"));
     rig.feed(idriveFrame("00", -5000));
-    QCOMPARE(rig.host.keys, (QList<quint16>{canvk::F8, canvk::F9}));
+    QCOMPARE(rig.host.keys, (QList<quint16>{vk::F8, vk::F9}));
 }
 
 void TestIDriveDecoder::encoderLabel()
@@ -192,8 +192,8 @@ void TestIDriveDecoder::counterOverflow_data()
 {
     QTest::addColumn<int>("counter");
     QTest::addColumn<int>("key");
-    QTest::newRow("30001") << 30001 << int(canvk::F8);
-    QTest::newRow("-30001") << -30001 << int(canvk::F9);
+    QTest::newRow("30001") << 30001 << int(vk::F8);
+    QTest::newRow("-30001") << -30001 << int(vk::F9);
 }
 
 void TestIDriveDecoder::counterOverflow()
@@ -230,18 +230,18 @@ void TestIDriveDecoder::m3Mode()
     QVERIFY(rig.host.keys.isEmpty());
     rig.push(2, "C1");
     rig.push(1, "C0");
-    QCOMPARE(rig.host.keys, (QList<quint16>{canvk::F3, canvk::F3, canvk::C}));
+    QCOMPARE(rig.host.keys, (QList<quint16>{vk::F3, vk::F3, vk::C}));
     QCOMPARE(rig.idrive.IDrive_sensitivity, 1);
 
     rig.host.keys.clear();
     rig.feed(idriveFrame("C0", 1)); // within sensitivity 1
     QVERIFY(rig.host.keys.isEmpty());
     rig.feed(idriveFrame("C0", 3));
-    QCOMPARE(rig.host.keys, QList<quint16>{canvk::F8});
+    QCOMPARE(rig.host.keys, QList<quint16>{vk::F8});
     // A haptic frame sets 110, the next controller frame forces 1 again.
     rig.idrive.SetHaptics(2);
     rig.feed(idriveFrame("C0", -2));
-    QCOMPARE(rig.host.keys, (QList<quint16>{canvk::F8, canvk::F9}));
+    QCOMPARE(rig.host.keys, (QList<quint16>{vk::F8, vk::F9}));
 }
 
 void TestIDriveDecoder::setHaptics_data()

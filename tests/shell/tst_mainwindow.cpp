@@ -1,3 +1,5 @@
+#include "controls/movepanel.h"
+#include "input/dispatcher.h"
 #include "platform/platform.h"
 #include "positioning/gpspanel.h"
 #include "positioning/positioning.h"
@@ -359,6 +361,44 @@ private slots:
         port->inject("t1D62");
         port->inject("E000\r");
         QCOMPARE(keys, QList<quint16>{0x13});
+    }
+
+    void speedCameraSwitchAndWarning()
+    {
+        Shell s({QStringLiteral("velmo")}, [](const QString &home) {
+            writeFile(home + QStringLiteral("VelmoA.ini"),
+                      "[Global_radarwarning]\r\nEnabled=1\r\n[CAN2ComPort]\r\nEnabled=1\r\n");
+        });
+        s.form->FormCreate();
+        RadarMenu *menu = s.form->radarMenu();
+        QCOMPARE(menu->RadarSystemMessage->text(), QStringLiteral("now On"));
+        QVERIFY(!s.form->findChild<QLabel *>(QStringLiteral("sensorlabel"))->isHidden());
+
+        // Driving north towards the first sample camera: the warning sound,
+        // the hazard-light frame to the car and the alert panel.
+        FakeSerialPort *gps = s.fake.serialPorts.at(0);
+        FakeSerialPort *can = s.fake.serialPorts.at(1);
+        QVERIFY(gps->open(QStringLiteral("/dev/gps"), {}));
+        s.form->positioning().receiver().setEnabled(true);
+        const QByteArray speed = "$GPRMC,120000.00,A,,,,,27.0,0.0,010124,,,A*00\r\n";
+        gps->inject("$GPGGA,120000.00,4806.54000,N,01130.99600,E,1,09,0.9,520.0,M,47.0,M,,*00\r\n" +
+                    speed);
+        gps->inject("$GPGGA,120001.00,4806.60000,N,01130.99600,E,1,09,0.9,520.0,M,47.0,M,,*00\r\n" +
+                    speed);
+        QVERIFY(s.fake.sound.played.contains(QStringLiteral("async:") + s.form->settings().Edit9));
+        QTRY_VERIFY(can->written.contains("t1F62B1F1\r"));
+        QTRY_VERIFY(s.form->mover(QStringLiteral("alertpanel"))->isResting());
+        QCOMPARE(s.form->gpsPanel()->label(QStringLiteral("Alert_RadarWarning_limit"))->text(),
+                 QStringLiteral("50"));
+
+        // F2 switches the warnings off, and the next save keeps it.
+        s.form->dispatcher().PressKey(0x71);
+        QCOMPARE(menu->RadarSystemMessage->text(), QStringLiteral("now Off"));
+        QVERIFY(s.form->findChild<QLabel *>(QStringLiteral("sensorlabel"))->isHidden());
+        s.form->SaveSettings();
+        QFile f(s.file(QStringLiteral("VelmoA.ini")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("[Global_radarwarning]\r\nEnabled=0"));
     }
 
     void sigtermSavesSettings()

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace velmo {
+
+class CanBus;
+
+// The settings page "CANUSB": the CAN trace, hand-fed test frames, the
+// recognition texts and push thresholds the interpreter reads, and the haptic
+// mode test. The fields are the bus's working values: every edit lands in
+// CanBus::settings at once, because the interpreter looks at them per frame.
+class CanUsbPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // Where "Save" writes the trace unless the shell sets another path.
+    static QString defaultTraceFile();
+
+    CanUsbPage(CanBus &bus, QWidget *parent = nullptr);
+
+    // Puts CanBus::settings into the controls (after the settings file was read).
+    void showSettings();
+
+    // The virtual controller's test frames: shown in Edit7, then interpreted
+    // from there, as the "<= TEST" button would.
+    void feedViaEdit7(const QString &line);
+
+    // Read-outs the interpreter and the decoder report to through the shell.
+    void setIDriveEncoderText(const QString &text);
+    void setAwayStatus(const QString &text);
+
+    // Trace file of "Save"; the confirmation names it.
+    QString traceFile;
+    // Shows a message to the user; a message box unless replaced (tests).
+    std::function<void(const QString &text)> showMessage;
+
+    // Handlers, named after their controls.
+    void BitBtn14Click(); // "Save"
+    void BitBtn15Click(); // "Clear"
+    void Button33Click(); // "<= TEST"
+    void Panel107Click(); // "Simulate Main Menue"
+    void M3ModeClick();
+
+    QPlainTextEdit *CAN2COMMemo = nullptr;
+    QLineEdit *Edit7 = nullptr;
+    QPushButton *Button33 = nullptr;
+    QPushButton *BitBtn12 = nullptr; // "Restart COM"
+    QPushButton *BitBtn13 = nullptr; // "Stop COM"
+    QPushButton *BitBtn14 = nullptr; // "Save"
+    QPushButton *BitBtn15 = nullptr; // "Clear"
+
+    QCheckBox *CheckBox1 = nullptr; // "trace ALL"
+    QCheckBox *CheckBox2 = nullptr; // "supp wheel"
+    QCheckBox *CheckBox3 = nullptr; // "supp transm."
+    QCheckBox *M3Mode = nullptr;
+    QCheckBox *Extendedhaptics = nullptr;
+
+    QGroupBox *Panel108 = nullptr;
+    QLineEdit *CAN_Steer_up = nullptr;
+    QLineEdit *CAN_Steer_down = nullptr;
+    QLineEdit *CAN_Steer_MF = nullptr;
+    QLineEdit *CAN_Steer_Window_up_level1 = nullptr;
+    QLineEdit *CAN_Steer_Window_up_level1_right = nullptr;
+    QLineEdit *CAN_General_Idrive_t1B86 = nullptr;
+
+    QGroupBox *Panel110 = nullptr;
+    QLineEdit *CAN_msec_short = nullptr;
+    QLineEdit *CAN_msec_mid = nullptr;
+    QLineEdit *CAN_dupe_interval = nullptr;
+
+    QGroupBox *Panel111 = nullptr;
+    QLabel *IDrive_Encoderlabel = nullptr;
+    QLabel *awayStatus = nullptr;
+
+    QGroupBox *Panel112 = nullptr;   // "Haptics Test"
+    QPushButton *Button81 = nullptr; // "Fine"
+    QPushButton *Button35 = nullptr; // "Rough"
+    QPushButton *Button37 = nullptr; // "Null"
+
+    QGroupBox *Panel113 = nullptr;
+    QLineEdit *CAN_Menue_change = nullptr;
+    QLineEdit *CAN_MAIN_Evidence = nullptr;
+    QPushButton *Panel107 = nullptr; // "Simulate Main Menue"
+    QPushButton *Button38 = nullptr;
+
+private:
+    QLineEdit *bindText(const char *name, QString *field);
+    QCheckBox *bindBox(const char *name, const QString &caption, bool *field);
+    QPushButton *copyButton(const char *name, QLineEdit *source);
+    void appendTrace(const QString &line);
+
+    CanBus &m_bus;
+};
+
+} // namespace velmo
