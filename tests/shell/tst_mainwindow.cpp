@@ -1,9 +1,11 @@
+#include "controls/minmaximage.h"
 #include "controls/movepanel.h"
 #include "input/dispatcher.h"
 #include "platform/platform.h"
 #include "positioning/gpspanel.h"
 #include "positioning/positioning.h"
 #include "shell/mainwindow.h"
+#include "shell/menuscreen.h"
 #include "shell/startup.h"
 #include "shell/virtualcontroller.h"
 
@@ -361,6 +363,34 @@ private slots:
         port->inject("t1D62");
         port->inject("E000\r");
         QCOMPARE(keys, QList<quint16>{0x13});
+    }
+
+    void controllerWorksTheMenuThroughTheBus()
+    {
+        Shell s({QStringLiteral("velmo")}, [](const QString &home) {
+            writeFile(home + QStringLiteral("VelmoA.ini"),
+                      "[CAN2ComPort]\r\nEnabled=1\r\n[M3Mode]\r\nEnabled=1\r\n");
+        });
+        s.form->FormCreate();
+        FakeSerialPort *can = s.fake.serialPorts.at(1);
+        QTRY_VERIFY(can->written.contains("\rO\r"));
+        MenuScreen *menu = s.form->startMenu();
+        QCOMPARE(menu->selection(), 0);
+
+        // A turn to the right, then back, in frames cut where the driver cuts them.
+        can->inject("t1B860FC0881");
+        can->inject("32022\r");
+        QCOMPARE(menu->selection(), 1);
+        QCOMPARE(menu->wheel()->ImageIndex(), 1);
+        can->inject("t1B860FC077EC2022\r");
+        QCOMPARE(menu->selection(), 0);
+
+        // Entering the media menu sends its haptic feel back to the car.
+        can->written.clear();
+        s.form->dispatcher().PressKey(0x72);
+        s.form->dispatcher().PressKey(0x43);
+        QTRY_COMPARE(s.form->currentScreen(), int(Media));
+        QVERIFY2(can->written.contains("t1AA8F"), can->written.constData());
     }
 
     void speedCameraSwitchAndWarning()
