@@ -940,13 +940,12 @@ void TForm1::createLook()
 
     m_statusBar = new StatusBarWidgets(m_startMenu->topBar());
     m_status = std::make_unique<StatusIndicators>(m_core, *m_statusBar);
-    m_status->AlertDisappearTimer = m_timers.get(QStringLiteral("AlertDisappearTimer"));
     connect(m_timers.get(QStringLiteral("Clocktimer")), &NamedTimer::timeout, this,
             [this] { m_status->ClocktimerTimer(); });
     connect(m_timers.get(QStringLiteral("cputimer")), &NamedTimer::timeout, this,
             [this] { m_status->CPUTimerTimer(); });
     connect(m_statusBar, &StatusBarWidgets::dateLabelClicked, this,
-            [this] { m_status->DateLabel1Click(m_settings.Edit9); });
+            [this] { m_positioning->warner().Button75Click(); });
     connect(m_statusBar, &StatusBarWidgets::gpsLabelClicked, this, [this] {
         Panel18->show();
         Panel18->raise();

@@ -136,13 +136,4 @@ bool StatusIndicators::WMPowerBroadcast(int event)
     return true;
 }
 
-void StatusIndicators::DateLabel1Click(const QString &warningSound)
-{
-    if (!warningSound.isEmpty())
-        m_core.PlayWaveAsync(warningSound);
-    m_view.moveAlertPanelIn();
-    if (AlertDisappearTimer)
-        AlertDisappearTimer->setInterval(5000);
-}
-
 } // namespace velmo

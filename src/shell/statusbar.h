@@ -71,8 +71,6 @@ public:
     virtual void showCoverFlowBusy(bool) {}
     // Label104 and QProgressBar1 on InternetConnectionPanel
     virtual void showDiskCapacity(const DiskCapacityView &) {}
-    // slide alertpanel in
-    virtual void moveAlertPanelIn() {}
 };
 
 // The top bar's clock, processor bar and connection signal, the power log
@@ -93,8 +91,6 @@ public:
     std::function<DiskCapacity(const QString &)> measureDisk = [](const QString &folder) {
         return diskCapacity(folder);
     };
-    // Started with 5000 ms by the alarm test; it slides alertpanel out again.
-    NamedTimer *AlertDisappearTimer = nullptr;
 
     // Every 1000 ms from Clocktimer, and once during start-up. The timer
     // itself writes its name in debug mode.
@@ -109,9 +105,6 @@ public:
     // A power notification: one log line, SuspendPending set or cleared.
     // Returns false for codes that are ignored.
     bool WMPowerBroadcast(int event);
-    // Click and double click on DateLabel1; `warningSound` is Edit9.
-    void DateLabel1Click(const QString &warningSound);
-    void DateLabel1DblClick(const QString &warningSound) { DateLabel1Click(warningSound); }
 
 private:
     Core &m_core;

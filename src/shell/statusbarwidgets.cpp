@@ -506,10 +506,4 @@ void StatusBarWidgets::showDiskCapacity(const DiskCapacityView &view)
         connectionPanel->showDiskCapacity(view);
 }
 
-void StatusBarWidgets::moveAlertPanelIn()
-{
-    if (slideAlertPanelIn)
-        slideAlertPanelIn();
-}
-
 } // namespace velmo

@@ -206,8 +206,6 @@ public:
     std::function<void(const QImage &)> copySignalPicture;
     // appleimage on the audio screen.
     std::function<void(bool)> setCoverFlowBusy;
-    // Slides alertpanel in.
-    std::function<void()> slideAlertPanelIn;
 
     void setSpeedShieldPicture(const QImage &picture);
     // Speed-camera warnings on or off.
@@ -225,7 +223,6 @@ public:
     void showCpuLoad(int percent) override;
     void showCoverFlowBusy(bool busy) override;
     void showDiskCapacity(const DiskCapacityView &view) override;
-    void moveAlertPanelIn() override;
 
 signals:
     // Click or double click on DateLabel1: the alarm test.

@@ -46,18 +46,18 @@ struct TimerRow
     const char *handler;
     int interval;
 };
-// Start intervals; 0 = stopped until the owning screen starts it.
+// The main window's timers with their start intervals; 0 = stopped until the
+// owning screen starts it. Timers that belong to a subsystem live in it, with
+// the same name and start interval: COMSupervisorTimer (CanUsbLink and
+// GpsReceiver, 15000), CANTimeout (CanUsbLink, 300000), GPSTimeout
+// (GpsReceiver, 15000), refresh_Radartimer and AlertDisappearTimer
+// (SpeedCamWarner), DupeCANCommandavoider (CanInterpreter).
 constexpr TimerRow timerRows[] = {
     {"Clocktimer", "clocktimerTimer", 1000},
     {"cputimer", "CPUTimer", 1000},
     {"BringSelfToForegroundTimer", "BringSelfToForegroundTimerTimer", 15000},
-    {"COMSupervisorTimer", "COMSupervisorTimerTimer", 15000},
-    {"CANTimeout", "CANTimeoutTimer", 300000},
-    {"GPSTimeout", "GPSTimeoutTimer", 15000},
     {"LogTimer", "LogTimerTimer", 2000},
-    {"refresh_Radartimer", "refresh_RadartimerTimer", 60000},
     {"InfoPanel_DisappearTimer", "InfoPanel_DisappearTimerTimer", 0},
-    {"AlertDisappearTimer", "AlertDisappearTimerTimer", 0},
     {"MP3Timer", "MP3TimerTimer", 0},
     {"SwitchToNowPlayingTimer", "SwitchToNowPlayingTimerTimer", 0},
     {"MP3OptionsPanelDisappearTimer", "MP3OptionsPanelDisappearTimerTimer", 0},
@@ -66,7 +66,6 @@ constexpr TimerRow timerRows[] = {
     {"VideErrorPanelDisappearTimer", "VideErrorPanelDisappearTimerTimer", 0},
     {"ActiveMovieTimer", "ActiveMovieTimerTimer", 0},
     {"EndmovieTimer", "EndmovieTimerTimer", 0},
-    {"DupeCANCommandavoider", "DupeCANCommandavoiderTimer", 0},
     {"gepaneltimer", "gepaneltimerTimer", 0},
     {"MyCadencer", "MyCadencerProgress", 0},
     {"RSSTimer", "RSSTimerTimer", 0},

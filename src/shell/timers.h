@@ -43,7 +43,7 @@ private:
     QTimer m_timer;
 };
 
-// The main window's twenty-four timers by name, with their start intervals.
+// The main window's own timers by name, with their start intervals.
 class Timers : public QObject
 {
     Q_OBJECT

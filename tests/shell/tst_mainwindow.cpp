@@ -266,10 +266,10 @@ private slots:
     {
         Shell s;
         const Timers &t = s.form->timers();
-        QCOMPARE(t.names().size(), 24);
-        QCOMPARE(t.get(QStringLiteral("CANTimeout"))->interval(), 300000);
-        QCOMPARE(t.get(QStringLiteral("refresh_Radartimer"))->interval(), 60000);
-        QVERIFY(!t.get(QStringLiteral("DupeCANCommandavoider"))->isActive());
+        QCOMPARE(t.get(QStringLiteral("Clocktimer"))->interval(), 1000);
+        QCOMPARE(t.get(QStringLiteral("BringSelfToForegroundTimer"))->interval(), 15000);
+        QCOMPARE(t.get(QStringLiteral("LogTimer"))->interval(), 2000);
+        QVERIFY(!t.get(QStringLiteral("MP3Timer"))->isActive());
         NamedTimer *info = t.get(QStringLiteral("InfoPanel_DisappearTimer"));
         info->setInterval(10000);
         QVERIFY(info->isActive());

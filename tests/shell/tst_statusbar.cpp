@@ -21,7 +21,6 @@ public:
     void showCpuLoad(int p) override { cpu << p; }
     void showCoverFlowBusy(bool b) override { busy = b; }
     void showDiskCapacity(const DiskCapacityView &v) override { disk = v; }
-    void moveAlertPanelIn() override { ++alerts; }
 
     ClockTexts clock;
     SignalPicture signal = SignalPicture::Green;
@@ -29,7 +28,6 @@ public:
     QList<int> cpu;
     bool busy = true;
     DiskCapacityView disk;
-    int alerts = 0;
 };
 
 // Core, view and the logic under test, with the clock fixed.
@@ -75,7 +73,6 @@ private slots:
     void powerBroadcast();
     void sleepAndResumeThroughPowerEvents();
     void diskCapacityOnOverlay();
-    void alarmTest();
 };
 
 void TestStatusBar::clockLabels()
@@ -307,24 +304,6 @@ void TestStatusBar::diskCapacityOnOverlay()
     QCOMPARE(asked, QStringLiteral("/media/music"));
     QCOMPARE(bar.view.disk.text, QStringLiteral("80 GB tot., 20 GB free (25 % free)"));
     QCOMPARE(bar.view.disk.usedPercent, 75);
-}
-
-void TestStatusBar::alarmTest()
-{
-    Bar bar;
-    NamedTimer timer(&bar.core, QStringLiteral("AlertDisappearTimer"),
-                     QStringLiteral("AlertDisappearTimerTimer"), 0);
-    bar.status.AlertDisappearTimer = &timer;
-
-    bar.status.DateLabel1Click(QString());
-    QVERIFY(bar.sound.played.isEmpty());
-    QCOMPARE(bar.view.alerts, 1);
-    QCOMPARE(timer.interval(), 5000);
-    QVERIFY(timer.isActive());
-
-    bar.status.DateLabel1DblClick(QStringLiteral("/sounds/warn.wav"));
-    QCOMPARE(bar.sound.played, QStringList{QStringLiteral("async:/sounds/warn.wav")});
-    QCOMPARE(bar.view.alerts, 2);
 }
 
 QTEST_GUILESS_MAIN(TestStatusBar)
