@@ -65,6 +65,7 @@ void MenuScreen::applySkin(const SkinImages &skin, const QString &skinFolder,
     m_wheel->setPictures(pictures);
 
     m_list->setSkinDir(skinFolder);
+    m_list->setSkinPath(skinFolder);
     m_list->LoadSkin();
 }
 

@@ -216,6 +216,10 @@ private slots:
     void wheelsAndTheirPictures()
     {
         Shell s;
+        // The menu rows wear the skin's row pictures, not bare black.
+        TBMW7erListbox_nofile *list = s.form->startMenu()->list();
+        const QImage rows = list->grab().toImage();
+        QVERIFY(rows.pixelColor(460, 55 + 50) != QColor(Qt::black));
         for (const MenuWheelSetup &setup : kMenuWheels) {
             MinMaxWheel *w = s.form->wheel(QString::fromLatin1(setup.name));
             QVERIFY2(w, setup.name);
