@@ -540,7 +540,6 @@ void TForm1::showMenuCaptions()
     m_canPage->showSettings();
     m_colorPage->showSettings();
     m_mainImagePage->showSettings();
-    changecolors();
 }
 
 void TForm1::SaveSettings()
