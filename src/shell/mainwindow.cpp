@@ -9,7 +9,6 @@
 #include "input/canusbpage.h"
 #include "input/dispatcher.h"
 #include "platform/filelookup.h"
-#include "platform/powerstatus.h"
 #include "platform/sysinfo.h"
 #include "platform/textfile.h"
 #include "positioning/gpspanel.h"
@@ -1062,16 +1061,9 @@ void TForm1::ShowDiskCapacity()
 
 void TForm1::stepWallpaper(int delta)
 {
-    const std::optional<QString> path =
-        velmo::stepWallpaper(m_core, Global_filelist_index, FileListBox1, delta);
-    if (!path)
-        return;
+    // The same steps as the settings page's "Next"/"Prev": Edit1, preview, Image1.
+    m_mainImagePage->stepPicture(delta);
     wallpaperSelection = Global_filelist_index;
-    m_settings.Edit1 = *path;
-    // A picture that cannot be loaded leaves the old one shown.
-    const QImage image(*path);
-    if (!image.isNull())
-        Image1->setPixmap(QPixmap::fromImage(image));
 }
 
 void TForm1::PressKey(quint16 vk)
