@@ -2,18 +2,6 @@
 
 namespace velmo {
 
-void reportError(Diagnostics &diagnostics, const QString &code)
-{
-    if (diagnostics.debugMode())
-        diagnostics.debugOutput(QStringLiteral("Error ") + code);
-}
-
-void debugLine(Diagnostics &diagnostics, const QString &text)
-{
-    if (diagnostics.debugMode())
-        diagnostics.debugOutput(text);
-}
-
 bool WheelKeys::handle(quint16 key, WheelControl &wheels) const
 {
     if (key == vk::F3) {

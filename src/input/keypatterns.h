@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/diagnostics.h"
 #include "input/keys.h"
 
 #include <QColor>
@@ -8,7 +9,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <type_traits>
 
 // The forms the screens' key tables are written in: wheel press and release,
 // list step, focus ring, focused click and adjust mode. Each reaches the
@@ -19,39 +19,6 @@ namespace velmo {
 
 // Whether the dispatch of a key goes on to the next test or ends here.
 enum class KeyFlow { Continue, Stop };
-
-// The debugger output of debug mode.
-class Diagnostics
-{
-public:
-    virtual ~Diagnostics() = default;
-    virtual bool debugMode() const = 0;
-    virtual void debugOutput(const QString &text) = 0;
-};
-
-// "Error " + code on the debugger output, in debug mode only.
-void reportError(Diagnostics &diagnostics, const QString &code);
-// A text on the debugger output, in debug mode only.
-void debugLine(Diagnostics &diagnostics, const QString &text);
-
-// Runs one guarded step. A step that throws, or returns false, ends there;
-// what it had already changed stays, and its code goes to the debugger
-// output. Returns whether the step went through.
-template <class Step> bool guarded(Diagnostics &diagnostics, const QString &code, Step &&step)
-{
-    bool ok = true;
-    try {
-        if constexpr (std::is_same_v<std::invoke_result_t<Step>, bool>)
-            ok = step();
-        else
-            step();
-    } catch (...) {
-        ok = false;
-    }
-    if (!ok && !code.isEmpty())
-        reportError(diagnostics, code);
-    return ok;
-}
 
 // The menu wheels and single wheels, by their control names.
 class WheelControl

@@ -1,7 +1,7 @@
 #include "shell/colorscheme.h"
 
 #include "platform/gamma.h"
-#include "shell/core.h"
+#include "core/core.h"
 #include "shell/settings.h"
 
 #include <QPalette>

@@ -2,7 +2,7 @@
 
 #include "platform/filelookup.h"
 #include "shell/colorscheme.h"
-#include "shell/core.h"
+#include "core/core.h"
 #include "shell/settings.h"
 
 #include <QButtonGroup>

@@ -365,14 +365,13 @@ void TForm1::readListFiles()
     for (const auto &l : lists) {
         l.target->clear();
         m_core.guarded(l.code, [&] {
-            if (!readListFile(m_core.programFile(QString::fromLatin1(l.file)), l.target))
-                throw Failure("list file unreadable");
+            return readListFile(m_core.programFile(QString::fromLatin1(l.file)), l.target);
         });
     }
     weatherlistbox.clear();
     m_core.guarded("0008", [&] {
-        if (!readTextLines(m_core.programFile(QStringLiteral("url/weather.ini")), &weatherlistbox))
-            throw Failure("weather list unreadable");
+        return readTextLines(m_core.programFile(QStringLiteral("url/weather.ini")),
+                             &weatherlistbox);
     });
 }
 
@@ -421,9 +420,10 @@ void TForm1::LoadSettings()
         if (!m_settings.Edit1.isEmpty() && QFileInfo::exists(m_settings.Edit1)) {
             const QImage image(m_settings.Edit1);
             if (image.isNull())
-                throw Failure("main picture unreadable");
+                return false;
             Image1->setPixmap(QPixmap::fromImage(image));
         }
+        return true;
     });
     // 8
     if (!m_settings.lastLogEntry.isEmpty())
@@ -550,15 +550,14 @@ void TForm1::SaveSettings()
     m_core.guarded("0145", [&] {
         IniFile ini;
         if (ini.load(m_settingsPath) == IniFile::LoadResult::Unreadable)
-            throw Failure("settings file unreadable");
+            return false;
         m_settings.TotalKilometres = m_positioning->processor().TotalKilometres;
         m_settings.CAN_dupe_interval = m_can->settings.CAN_dupe_interval;
         m_settings.M3Mode = m_can->settings.M3Mode;
         m_settings.Global_radarwarning = m_positioning->warner().Global_radarwarning();
         const QString last = loglist.isEmpty() ? QString() : loglist.last();
         writeSettings(ini, m_settings, loglist.isEmpty() ? nullptr : &last);
-        if (!ini.save(m_settingsPath))
-            throw Failure("settings file not written");
+        return ini.save(m_settingsPath);
     });
 }
 

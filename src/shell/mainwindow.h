@@ -2,12 +2,12 @@
 
 #include "input/canhost.h"
 #include "platform/platform.h"
-#include "shell/core.h"
+#include "core/core.h"
 #include "shell/services.h"
 #include "shell/settings.h"
 #include "shell/skinloader.h"
 #include "shell/startup.h"
-#include "shell/timers.h"
+#include "core/timers.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/colors.h"
-#include "shell/inifile.h"
+#include "core/inifile.h"
 
 #include <QList>
 #include <QString>

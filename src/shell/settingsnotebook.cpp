@@ -1,7 +1,7 @@
 #include "shell/settingsnotebook.h"
 
 #include "controls/movepanel.h"
-#include "shell/core.h"
+#include "core/core.h"
 #include "shell/settings.h"
 
 #include <QButtonGroup>

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QLabel>
 
+#include <stdexcept>
+
 namespace velmo {
 
 ShellKeys::ShellKeys(TForm1 &form) : m_form(form) {}
@@ -28,7 +30,7 @@ void ShellKeys::pressWheel(const QString &wheel)
     if (MinMaxWheel *w = m_form.wheel(wheel))
         w->Press();
     else
-        throw Failure("no such wheel");
+        throw std::runtime_error("no such wheel");
 }
 
 void ShellKeys::releaseWheel(const QString &wheel)
@@ -36,7 +38,7 @@ void ShellKeys::releaseWheel(const QString &wheel)
     if (MinMaxWheel *w = m_form.wheel(wheel))
         w->Release();
     else
-        throw Failure("no such wheel");
+        throw std::runtime_error("no such wheel");
 }
 
 QString ShellKeys::focusedControl() const
@@ -60,7 +62,7 @@ void ShellKeys::setPanelColors(const QString &panel, const QColor &text, const Q
 {
     auto *widget = m_form.findChild<QWidget *>(panel);
     if (!widget)
-        throw Failure("no such panel");
+        throw std::runtime_error("no such panel");
     QPalette p = widget->palette();
     p.setColor(QPalette::WindowText, text);
     p.setColor(QPalette::ButtonText, text);

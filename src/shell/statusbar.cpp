@@ -1,8 +1,8 @@
 #include "shell/statusbar.h"
 
 #include "platform/powerevents.h"
-#include "shell/core.h"
-#include "shell/timers.h"
+#include "core/core.h"
+#include "core/timers.h"
 
 namespace velmo {
 

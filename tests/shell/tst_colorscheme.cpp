@@ -1,6 +1,6 @@
 #include "platform/gamma.h"
 #include "shell/colorscheme.h"
-#include "shell/core.h"
+#include "core/core.h"
 #include "shell/settings.h"
 
 #include <QLabel>

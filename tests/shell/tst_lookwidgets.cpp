@@ -5,7 +5,7 @@
 #include "shell/colorbinding.h"
 #include "shell/colorscheme.h"
 #include "shell/connectoroverlay.h"
-#include "shell/core.h"
+#include "core/core.h"
 #include "shell/lookpages.h"
 #include "shell/settings.h"
 #include "shell/statusbar.h"

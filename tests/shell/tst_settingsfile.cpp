@@ -1,5 +1,5 @@
 #include "shell/colors.h"
-#include "shell/inifile.h"
+#include "core/inifile.h"
 #include "shell/settings.h"
 
 #include <QDir>

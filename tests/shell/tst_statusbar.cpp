@@ -1,12 +1,14 @@
 #include "platform/audio.h"
 #include "platform/powerevents.h"
-#include "shell/core.h"
+#include "core/core.h"
 #include "shell/statusbar.h"
-#include "shell/timers.h"
+#include "core/timers.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <stdexcept>
 
 using namespace velmo;
 
@@ -167,7 +169,7 @@ void TestStatusBar::clockTickShowsSignalOfNoManagerByDefault()
     QVERIFY(bar.view.dialUp);
 
     // A manager query that fails leaves the clock shown.
-    bar.status.connectionState = []() -> ConnectionState { throw Failure("window gone"); };
+    bar.status.connectionState = []() -> ConnectionState { throw std::runtime_error("window gone"); };
     bar.view.clock = {};
     bar.status.ClocktimerTimer();
     QVERIFY(!bar.view.clock.panel95.isEmpty());

@@ -1,4 +1,4 @@
-#include "shell/core.h"
+#include "core/core.h"
 
 #include "platform/audio.h"
 #include "platform/filelookup.h"

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/diagnostics.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <exception>
 #include <functional>
 #include <utility>
 
@@ -12,21 +13,9 @@ namespace velmo {
 
 class SoundPlayer;
 
-// A failure inside a guarded block. Anything thrown ends the block; this type
-// just carries a reason for the debugger output.
-class Failure : public std::exception
-{
-public:
-    explicit Failure(const char *what) : m_what(what) {}
-    const char *what() const noexcept override { return m_what; }
-
-private:
-    const char *m_what;
-};
-
 // What every subsystem shares: the system log, the debug channel, the
 // program and skin folders and the simple sound calls.
-class Core : public QObject
+class Core : public QObject, public Diagnostics
 {
     Q_OBJECT
 public:
@@ -54,28 +43,21 @@ public:
     // "Error " + code, only in debug mode.
     void reportError(const QString &code);
 
-    // Runs `block`; a failure ends the block, is reported under `code` and
-    // the caller goes on. Returns whether the block ran to its end.
+    // Runs `block` (returning false or throwing is a failure); a failure
+    // ends the block, is reported under `code` and the caller goes on.
+    // Returns whether the block ran to its end.
     template <typename F> bool guarded(const char *code, F &&block)
     {
-        try {
-            std::forward<F>(block)();
-            return true;
-        } catch (...) {
-            reportError(QString::fromLatin1(code));
-            return false;
-        }
+        return velmo::guarded(*this, QString::fromLatin1(code), std::forward<F>(block));
     }
     // The same without a report: for steps whose failures are ignored.
     template <typename F> bool ignoringFailures(F &&block)
     {
-        try {
-            std::forward<F>(block)();
-            return true;
-        } catch (...) {
-            return false;
-        }
+        return velmo::guarded(*this, QString(), std::forward<F>(block));
     }
+
+    bool debugMode() const override { return DebugMode; }
+    void debugOutput(const QString &text) override { debugOut(text); }
 
     void PlayWaveSync(const QString &path);
     void PlayWaveAsync(const QString &path);

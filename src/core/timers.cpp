@@ -1,6 +1,6 @@
-#include "shell/timers.h"
+#include "core/timers.h"
 
-#include "shell/core.h"
+#include "core/core.h"
 
 namespace velmo {
 
