@@ -1,4 +1,5 @@
 #include "platform/platform.h"
+#include "shell/application.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
 
@@ -49,8 +50,9 @@ int main(int argc, char **argv)
     velmo::LinuxPlatform linuxPlatform;
     // Whatever happens, the car's display gets its normal brightness back.
     velmo::GammaRestoreGuard gammaGuard(*linuxPlatform.platform().gamma);
-    velmo::TForm1 form(linuxPlatform.platform(), arguments, programFolder);
-    QObject::connect(&form, &velmo::TForm1::quitRequested, &app, &QApplication::quit,
+    velmo::Application shell(linuxPlatform.platform(), arguments, programFolder);
+    velmo::TForm1 &form = *shell.window();
+    QObject::connect(&shell, &velmo::Application::quitRequested, &app, &QApplication::quit,
                      Qt::QueuedConnection);
 
     // SIGTERM and SIGINT take the same road as closing the window.
@@ -70,9 +72,9 @@ int main(int argc, char **argv)
         sigaction(SIGINT, &sa, nullptr);
     }
 
-    form.FormCreate();
+    shell.FormCreate();
     // A missing skin file was reported: end without ever showing the shell.
-    if (form.terminateRequested())
+    if (shell.terminateRequested())
         return 1;
     form.show();
     return app.exec();

@@ -28,8 +28,9 @@ void MinMaxWheel::Press()
         m_timer.start();
 }
 
-void MinMaxWheel::Release()
+void MinMaxWheel::Release(quint16 meaning)
 {
+    m_meaning = meaning;
     if (m_animation.release())
         m_timer.start();
 }
@@ -44,7 +45,7 @@ void MinMaxWheel::animationTick()
     if (step.stopTimer)
         m_timer.stop();
     if (step.buttonBack)
-        emit OnButtonBack(this);
+        emit OnButtonBack(this, m_meaning);
 }
 
 void MinMaxWheel::showPicture(const QImage &picture)

@@ -43,7 +43,9 @@ public:
     QString failureMessage() const { return m_failureMessage; }
 
     void Press();
-    void Release();
+    // meaning says what the push that ends here meant (select, back, a long
+    // push); the back event carries it, however long the animation runs.
+    void Release(quint16 meaning = 0);
 
     bool isAnimating() const { return m_timer.isActive(); }
     const WheelAnimation &animation() const { return m_animation; }
@@ -55,7 +57,7 @@ public slots:
     void animationTick();
 
 signals:
-    void OnButtonBack(velmo::MinMaxWheel *sender);
+    void OnButtonBack(velmo::MinMaxWheel *sender, quint16 meaning);
     // Raised each time a picture is put on the wheel.
     void shownPictureChanged();
 
@@ -69,6 +71,7 @@ private:
     QTimer m_timer;
     QImage m_shown;
     QString m_failureMessage;
+    quint16 m_meaning = 0;
 };
 
 // The main menu's wheel: seven pictures, one per menu item.
@@ -123,12 +126,11 @@ public:
 
 enum class WheelPictures { MainMenu, MediaMenu, Single };
 
-// How one wheel of the main window is set up. Its back handler in the main
-// window is the wheel's name followed by "ButtonBack".
+// How one wheel is set up; the screen that owns it creates it by name and
+// names its back handler after it (wheel name + "ButtonBack").
 struct MenuWheelSetup
 {
     const char *name;
-    int screen; // page index
     WheelPictures pictures;
     int left;
     int top;
@@ -140,24 +142,24 @@ struct MenuWheelSetup
 
 // clang-format off
 inline constexpr std::array<MenuWheelSetup, 18> kMenuWheels = {{
-    {"MinMaxImage1", 2, WheelPictures::MainMenu, 159, 198, 78, 159, 0.972, false},
-    {"MinMaxUltraImage1", 7, WheelPictures::MediaMenu, 159, 198, 78, 159, 0.975, false},
-    {"MinMaxExtraImage1", 1, WheelPictures::Single, 24, 88, 78, 159, 0.972, false},
-    {"MinMaxMP3DirImage1", 1, WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
-    {"MinMaxMP3PlayImage1", 1, WheelPictures::Single, 3, 211, 67, 118, 0.972, false},
-    {"MinMaxSettingsImage1", 3, WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
-    {"MinMaxVideoImage1", 5, WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
-    {"MinMaxRadarImage1", 6, WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
-    {"MinMaxLOGImage1", 8, WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
-    {"MinMaxCamera1", 10, WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
-    {"MinMaxGoogleImage1", 12, WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
-    {"MinMaxRSSImage1", 13, WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
-    {"MinMaxRSSBrowserImage1", 13, WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
-    {"MinMaxBrowserImage1", 15, WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
-    {"MinMaxWeatherImage1", 16, WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
-    {"MinMaxWebRadioImage1", 17, WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
-    {"MinMaxWebPlayRadioImage1", 17, WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
-    {"MinMaxFunctions1", 18, WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
+    {"MinMaxImage1", WheelPictures::MainMenu, 159, 198, 78, 159, 0.972, false},
+    {"MinMaxUltraImage1", WheelPictures::MediaMenu, 159, 198, 78, 159, 0.975, false},
+    {"MinMaxExtraImage1", WheelPictures::Single, 24, 88, 78, 159, 0.972, false},
+    {"MinMaxMP3DirImage1", WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
+    {"MinMaxMP3PlayImage1", WheelPictures::Single, 3, 211, 67, 118, 0.972, false},
+    {"MinMaxSettingsImage1", WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
+    {"MinMaxVideoImage1", WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
+    {"MinMaxRadarImage1", WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
+    {"MinMaxLOGImage1", WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
+    {"MinMaxCamera1", WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
+    {"MinMaxGoogleImage1", WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
+    {"MinMaxRSSImage1", WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
+    {"MinMaxRSSBrowserImage1", WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
+    {"MinMaxBrowserImage1", WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
+    {"MinMaxWeatherImage1", WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
+    {"MinMaxWebRadioImage1", WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
+    {"MinMaxWebPlayRadioImage1", WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
+    {"MinMaxFunctions1", WheelPictures::Single, 3, 211, 67, 118, 0.972, true},
 }};
 // clang-format on
 

@@ -8,12 +8,11 @@ namespace velmo {
 
 class TBMW7erMovePanel;
 
-// How one sliding panel of the main window is set up. Empty texts mean
+// How one sliding panel is set up; the screen that owns it creates it by name. Empty texts mean
 // "none". Width and height are 0 when the size comes from the shape bitmap.
 struct MovePanelSetup
 {
     const char *name;
-    int screen;            // page index of the screen it belongs to; -1 = over every screen
     const char *shapeFile; // file in the skin's "Layers" folder
     int top;
     int minLeft;
@@ -26,63 +25,61 @@ struct MovePanelSetup
     const char *moveOutHandler; // main-window handler of OnMoveOutComplete
 };
 
-inline constexpr int kOverEveryScreen = -1;
-
 // clang-format off
 inline constexpr std::array<MovePanelSetup, 27> kMovePanels = {{
-    {"MP3_Mover_Dir", 1, "layer_work.bmp", 0, 50, 640, 400, 0, 0, "",
+    {"MP3_Mover_Dir", "layer_work.bmp", 0, 50, 640, 400, 0, 0, "",
      "MP3_Mover_DirMoveInComplete", "MP3_Mover_DirMoveOutComplete"},
-    {"MP3_Mover_Play", 1, "layer_work.bmp", 0, 70, 640, 400, 0, 0, "",
+    {"MP3_Mover_Play", "layer_work.bmp", 0, 70, 640, 400, 0, 0, "",
      "MP3_Mover_PlayMoveInComplete", "MP3_Mover_PlayMoveOutComplete"},
-    {"EZTexturePanel4", 1, "Layer_right_goto.bmp", 0, 242, 640, 620, 0, 0, "",
+    {"EZTexturePanel4", "Layer_right_goto.bmp", 0, 242, 640, 620, 0, 0, "",
      "EZTexturePanel4MoveInComplete", "EZTexturePanel4MoveOutComplete"},
-    {"MP3OptionsPanel", 1, "Layer_right_menue.bmp", 0, 291, 640, 620, 0, 0, "",
+    {"MP3OptionsPanel", "Layer_right_menue.bmp", 0, 291, 640, 620, 0, 0, "",
      "", "MP3OptionsPanelMoveOutComplete"},
-    {"Settings_Mover_Panel", 3, "layer_work.bmp", 0, 50, 640, 400, 0, 0, "",
+    {"Settings_Mover_Panel", "layer_work.bmp", 0, 50, 640, 400, 0, 0, "",
      "", "Settings_Mover_PanelMoveOutComplete"},
-    {"MovieOptionsPanel", 4, "Layer_right_menue_video.bmp", 0, 360, 640, 620, 280, 480, "",
+    {"MovieOptionsPanel", "Layer_right_menue_video.bmp", 0, 360, 640, 620, 280, 480, "",
      "MovieOptionsPanelMoveInComplete", ""},
-    {"Video_Mover_Dir", 5, "layer_work.bmp", 0, 50, 640, 400, 0, 0, "",
+    {"Video_Mover_Dir", "layer_work.bmp", 0, 50, 640, 400, 0, 0, "",
      "Video_Mover_DirMoveInComplete", "MP3_Mover_DirMoveOutComplete"},
-    {"radar_mover", 6, "layer_work.bmp", 0, 50, 640, 400, 0, 0, "",
+    {"radar_mover", "layer_work.bmp", 0, 50, 640, 400, 0, 0, "",
      "", "radar_moverMoveOutComplete"},
-    {"Radar_Mover_Menue", 6, "Layer_right_menue.bmp", 0, 311, 640, 620, 0, 0, "",
+    {"Radar_Mover_Menue", "Layer_right_menue.bmp", 0, 311, 640, 620, 0, 0, "",
      "Radar_Mover_MenueMoveInComplete", "Radar_Mover_MenueMoveOutComplete"},
-    {"Log_mover", 8, "", 0, 50, 640, 400, 0, 0, "MP3_Mover_Play",
+    {"Log_mover", "", 0, 50, 640, 400, 0, 0, "MP3_Mover_Play",
      "", "Log_moverMoveOutComplete"},
-    {"Log_Mover_panel", 8, "Layer_right_menue_log.bmp", 0, 311, 640, 620, 0, 0, "",
+    {"Log_Mover_panel", "Layer_right_menue_log.bmp", 0, 311, 640, 620, 0, 0, "",
      "Log_Mover_panelMoveInComplete", ""},
-    {"cameramover", 10, "layer_work.bmp", 0, 50, 640, 400, 0, 0, "",
+    {"cameramover", "layer_work.bmp", 0, 50, 640, 400, 0, 0, "",
      "cameramoverMoveInComplete", "cameramoverMoveOutComplete"},
-    {"Googlemover", 12, "layer_work.bmp", 0, 50, 640, 400, 0, 0, "",
+    {"Googlemover", "layer_work.bmp", 0, 50, 640, 400, 0, 0, "",
      "", "GooglemoverMoveOutComplete"},
-    {"GEPanel_Mover", 12, "Layer_right_menue.bmp", -1, 311, 640, 620, 0, 0, "",
+    {"GEPanel_Mover", "Layer_right_menue.bmp", -1, 311, 640, 620, 0, 0, "",
      "GEPanel_MoverMoveInComplete", "GEPanel_MoverMoveOutComplete"},
-    {"RSSMover", 13, "layer_work_rss.bmp", 0, 50, 640, 400, 0, 0, "",
+    {"RSSMover", "layer_work_rss.bmp", 0, 50, 640, 400, 0, 0, "",
      "RSSMoverMoveInComplete", "RSSMoverMoveOutComplete"},
-    {"RSSbrowserMover", 13, "layer_work_browse_rss.bmp", 0, 70, 680, 400, 0, 0, "",
+    {"RSSbrowserMover", "layer_work_browse_rss.bmp", 0, 70, 680, 400, 0, 0, "",
      "RSSbrowserMoverMoveInComplete", "RSSbrowserMoverMoveOutComplete"},
-    {"RSSMenuePanel", 13, "Layer_right_menue_rss.bmp", 0, 310, 640, 620, 0, 0, "",
+    {"RSSMenuePanel", "Layer_right_menue_rss.bmp", 0, 310, 640, 620, 0, 0, "",
      "Radar_Mover_MenueMoveInComplete", "Radar_Mover_MenueMoveOutComplete"},
-    {"BrowserMover", 15, "layer_work.bmp", 0, 50, 640, 400, 0, 0, "",
+    {"BrowserMover", "layer_work.bmp", 0, 50, 640, 400, 0, 0, "",
      "BrowserMoverMoveInComplete", "BrowserMoverMoveOutComplete"},
-    {"BrowserWebMover", 15, "", 0, 0, 640, 400, 640, 480, "",
+    {"BrowserWebMover", "", 0, 0, 640, 400, 640, 480, "",
      "BrowserWebMoverMoveInComplete", "BrowserWebMoverMoveOutComplete"},
-    {"Weathermover", 16, "layer_weather.bmp", 0, 50, 640, 400, 0, 0, "",
+    {"Weathermover", "layer_weather.bmp", 0, 50, 640, 400, 0, 0, "",
      "WeathermoverMoveInComplete", "WeathermoverMoveOutComplete"},
-    {"InternetradioMover", 17, "layer_work.bmp", 0, 50, 640, 400, 0, 0, "",
+    {"InternetradioMover", "layer_work.bmp", 0, 50, 640, 400, 0, 0, "",
      "InternetradioMoverMoveInComplete", "InternetradioMoverMoveOutComplete"},
-    {"WebradioPlayerMover", 17, "layer_work_browse_rss.bmp", 0, 70, 640, 400, 0, 0, "",
+    {"WebradioPlayerMover", "layer_work_browse_rss.bmp", 0, 70, 640, 400, 0, 0, "",
      "WebradioPlayerMoverMoveInComplete", "WebradioPlayerMoverMoveOutComplete"},
-    {"BMW7erMovePanel2", 17, "", 8, 0, 0, 620, 280, 480, "",
+    {"BMW7erMovePanel2", "", 8, 0, 0, 620, 280, 480, "",
      "Radar_Mover_MenueMoveInComplete", "Radar_Mover_MenueMoveOutComplete"},
-    {"Functionsmover", 18, "layer_work_4g.bmp", 0, 50, 640, 400, 0, 0, "",
+    {"Functionsmover", "layer_work_4g.bmp", 0, 50, 640, 400, 0, 0, "",
      "FunctionsmoverMoveInComplete", "FunctionsmoverMoveOutComplete"},
-    {"Modemmover", 18, "Layer_right_menue_modem.bmp", -1, 238, 640, 154, 0, 0, "",
+    {"Modemmover", "Layer_right_menue_modem.bmp", -1, 238, 640, 154, 0, 0, "",
      "ModemmoverMoveInComplete", "ModemmoverMoveOutComplete"},
-    {"PDCMover", kOverEveryScreen, "layer_temp1.bmp", -1, 74, 640, 154, 0, 0, "",
+    {"PDCMover", "layer_temp1.bmp", -1, 74, 640, 154, 0, 0, "",
      "ModemmoverMoveInComplete", "ModemmoverMoveOutComplete"},
-    {"alertpanel", kOverEveryScreen, "Layer_right_menue_poi.bmp", 0, 445, 640, 0, 0, 0, "",
+    {"alertpanel", "Layer_right_menue_poi.bmp", 0, 445, 640, 0, 0, 0, "",
      "alertpanelMoveInComplete", "alertpanelMoveOutComplete"},
 }};
 // clang-format on

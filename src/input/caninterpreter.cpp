@@ -1,9 +1,10 @@
 #include "input/caninterpreter.h"
 
+#include "core/diagnostics.h"
 #include "input/canframe.h"
-#include "input/canhost.h"
 #include "input/cansettings.h"
 #include "input/idrivedecoder.h"
+#include "input/keys.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -30,9 +31,9 @@ constexpr double kDegreesPerCount = 0.0025902668759811617;
 
 } // namespace
 
-CanInterpreter::CanInterpreter(CanHost &host, const CanSettings &settings, IDriveDecoder &idrive,
-                               QObject *parent)
-    : QObject(parent), m_host(host), m_settings(settings), m_idrive(idrive)
+CanInterpreter::CanInterpreter(Diagnostics &diagnostics, const CanSettings &settings,
+                               IDriveDecoder &idrive, QObject *parent)
+    : QObject(parent), m_diagnostics(diagnostics), m_settings(settings), m_idrive(idrive)
 {
     m_dupeTimer.setSingleShot(true);
     connect(&m_dupeTimer, &QTimer::timeout, this, &CanInterpreter::DupeCANCommandavoiderTimer);
@@ -40,17 +41,17 @@ CanInterpreter::CanInterpreter(CanHost &host, const CanSettings &settings, IDriv
 
 void CanInterpreter::DupeCANCommandavoiderTimer()
 {
-    if (m_host.debugMode())
-        m_host.debugOutput(QStringLiteral("DupeCANCommandavoiderTimer"));
+    if (m_diagnostics.debugMode())
+        m_diagnostics.debugOutput(QStringLiteral("DupeCANCommandavoiderTimer"));
     DupeLock = false;
     m_dupeTimer.stop();
 }
 
 CanInterpreter::KeyResult CanInterpreter::steeringKey(const QString &line, const KeyRule &rule)
 {
-    m_host.canTrace(line + QLatin1String(rule.traceText));
+    emit traceLine(line + QLatin1String(rule.traceText));
     if (DupeLock) {
-        m_host.canTrace(line + QLatin1String(rule.refusedText));
+        emit traceLine(line + QLatin1String(rule.refusedText));
         return KeyResult::Refused;
     }
     const auto interval = canframe::wholeNumber(m_settings.CAN_dupe_interval);
@@ -62,19 +63,19 @@ CanInterpreter::KeyResult CanInterpreter::steeringKey(const QString &line, const
         DupeLock = true;
         m_dupeTimer.start(*interval);
     }
-    m_host.pressKey(rule.key);
-    m_host.canTrace(line + QLatin1String(rule.sentText));
+    emit keyPressed(rule.key);
+    emit traceLine(line + QLatin1String(rule.sentText));
     return KeyResult::Sent;
 }
 
 bool CanInterpreter::parkDistance(const QString &line)
 {
-    m_host.canTrace(line + QStringLiteral(", Command is CAN_PDCStatus, doing the math..."));
+    emit traceLine(line + QStringLiteral(", Command is CAN_PDCStatus, doing the math..."));
     for (int i = 0; i < 8; ++i) {
         const auto v = canframe::dataByte(line, i);
         if (!v)
             return false;
-        m_host.setParkDistance(i, *v, i < 4 ? std::abs(254 - *v) : *v);
+        emit parkDistanceChanged(i, *v, i < 4 ? std::abs(254 - *v) : *v);
     }
     return true;
 }
@@ -90,15 +91,16 @@ bool CanInterpreter::steeringAngle(const QString &line)
     int a = int(std::nearbyint(std::abs(r) * kDegreesPerCount));
     if (r > 0)
         a = 360 - a;
-    if (m_host.steeringDialAngle() != -10 * a) {
-        m_host.setSteeringDialAngle(-10 * a);
-        m_host.setSteeringAngleText(QString::number(a < 300 ? a : 360 - a));
-        m_host.repaint();
+    if (SteeringDialAngle != -10 * a) {
+        SteeringDialAngle = -10 * a;
+        emit steeringAngleChanged(SteeringDialAngle);
+        emit steeringAngleTextChanged(QString::number(a < 300 ? a : 360 - a));
+        emit repaintWanted();
     }
     if (!m_settings.suppWheel)
-        m_host.canTrace(line + QStringLiteral(", Command is wheel turn, value=") +
-                        QString::number(r) + QStringLiteral(", angle=") + QString::number(a) +
-                        QLatin1Char(' ') + QChar(0xB0));
+        emit traceLine(line + QStringLiteral(", Command is wheel turn, value=") +
+                       QString::number(r) + QStringLiteral(", angle=") + QString::number(a) +
+                       QLatin1Char(' ') + QChar(0xB0));
     return true;
 }
 
@@ -115,7 +117,7 @@ bool CanInterpreter::lights(const QString &line)
     l.frontFog = bit(5);
     l.rearFog = bit(6);
     l.brake = bit(7);
-    m_host.setLights(l);
+    emit lightsChanged(l);
 
     const auto letter = [](bool on, char c) { return QLatin1Char(on ? c : ' '); };
     QString letters;
@@ -126,9 +128,9 @@ bool CanInterpreter::lights(const QString &line)
     letters += letter(l.rearFog, 'N');
     letters += letter(l.brake, 'B');
     const QString status = *canframe::byteText(line, 0);
-    m_host.canTrace(line + QStringLiteral(", Command is CAN_LightStatus, status=") + status +
-                    QStringLiteral(", bits=") + canframe::bitsOf(status) +
-                    QStringLiteral(" result is ") + letters);
+    emit traceLine(line + QStringLiteral(", Command is CAN_LightStatus, status=") + status +
+                   QStringLiteral(", bits=") + canframe::bitsOf(status) +
+                   QStringLiteral(" result is ") + letters);
     return true;
 }
 
@@ -138,9 +140,9 @@ void CanInterpreter::gear(const QString &line)
         if (!line.contains(QLatin1String(row.text)))
             continue;
         const QString gear = QLatin1String(row.gear);
-        m_host.setGear(gear);
+        emit gearChanged(gear);
         if (!m_settings.suppTransm)
-            m_host.canTrace(line + QStringLiteral(", Command is CAN_Transmission_Status_") + gear);
+            emit traceLine(line + QStringLiteral(", Command is CAN_Transmission_Status_") + gear);
     }
 }
 
@@ -154,29 +156,30 @@ void CanInterpreter::menuChange(const QString &line)
         return;
     const bool isMain = line == m_settings.CAN_MAIN_Evidence;
     if (!isMain && !MenuAway) {
-        m_host.speak(QStringLiteral("ausgeschaltet"));
-        m_host.setAwayStatus(QStringLiteral("SOME OTHER MENU"));
-        m_host.canTrace(line + QStringLiteral(", Command is CAN_Menue_change, SOME OTHER "
-                                              "detected...we shall accept no more commands"));
-        m_host.debugOutput(line + QStringLiteral(", forced: Command is CAN_Menue_change, SOME "
+        emit wordSpoken(QStringLiteral("ausgeschaltet"));
+        emit awayStatusChanged(QStringLiteral("SOME OTHER MENU"));
+        emit traceLine(line + QStringLiteral(", Command is CAN_Menue_change, SOME OTHER "
+                                             "detected...we shall accept no more commands"));
+        m_diagnostics.debugOutput(line +
+                                  QStringLiteral(", forced: Command is CAN_Menue_change, SOME "
                                                  "OTHER detected...we shall accept no more "
                                                  "commands"));
         MenuAway = true;
         if (line == kPdcMenuFrame)
-            m_host.slidePdcMover(true);
+            emit pdcMoverWanted(true);
         else
-            m_host.setDisablePanelVisible(true);
+            emit disablePanelWanted(true);
     } else if (isMain && MenuAway) {
-        m_host.speak(QStringLiteral("eingeschaltet"));
+        emit wordSpoken(QStringLiteral("eingeschaltet"));
         MenuAway = false;
-        m_host.setDisablePanelVisible(false);
-        m_host.hideStatusOverlays();
-        m_host.slidePdcMover(false);
-        m_host.repaint();
-        m_host.setAwayStatus(QStringLiteral("MAIN MENU"));
-        m_host.debugOutput(line +
-                           QStringLiteral(", Command is CAN_Menue_change, MAIN MENUE detected..."));
-        m_host.canTrace(
+        emit disablePanelWanted(false);
+        emit statusOverlaysHidden();
+        emit pdcMoverWanted(false);
+        emit repaintWanted();
+        emit awayStatusChanged(QStringLiteral("MAIN MENU"));
+        m_diagnostics.debugOutput(
+            line + QStringLiteral(", Command is CAN_Menue_change, MAIN MENUE detected..."));
+        emit traceLine(
             line + QStringLiteral(", forced2 Command is CAN_Menue_change, MAIN MENUE detected..."));
         m_idrive.SendMenuEvidence();
     }
@@ -187,7 +190,7 @@ bool CanInterpreter::InterpretCANMessage(const QString &line)
     const CanSettings &s = m_settings;
 
     if (s.traceAll)
-        m_host.canTrace(line);
+        emit traceLine(line);
 
     if (canframe::equalsText(line, s.CAN_Steer_up)) {
         const KeyResult r = steeringKey(
@@ -201,14 +204,14 @@ bool CanInterpreter::InterpretCANMessage(const QString &line)
         return false;
 
     if (line.contains(QLatin1String("t0DA")))
-        m_host.canTrace(line + QStringLiteral(", Command is SEAT related"));
+        emit traceLine(line + QStringLiteral(", Command is SEAT related"));
     if (line.contains(QLatin1String("tAF4")))
-        m_host.canTrace(line + QStringLiteral(", Command is (maybe) GPS related"));
+        emit traceLine(line + QStringLiteral(", Command is (maybe) GPS related"));
     if (line.contains(QLatin1String("t20D")))
-        m_host.canTrace(line + QStringLiteral(", Command is ignition off kinda like"));
+        emit traceLine(line + QStringLiteral(", Command is ignition off kinda like"));
     for (const char *id : {"t38E", "t3B6", "t3B7", "t3B8", "t3B9"}) {
         if (line.contains(QLatin1String(id)))
-            m_host.canTrace(line + QStringLiteral(", Command is engine start kinda like"));
+            emit traceLine(line + QStringLiteral(", Command is engine start kinda like"));
     }
 
     if (line.contains(QLatin1String("t1EA")))

@@ -1,9 +1,13 @@
 #include "input/dispatcher.h"
 
+#include "core/screenid.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace velmo {
 
@@ -16,85 +20,31 @@ const std::array<const char *, 17> kAllWheels = {
     "MinMaxFunctions1",       "MinMaxCamera1",
 };
 
-namespace {
-
-constexpr int kVideoPlayPage = 4;
-constexpr int kStartPage = 2;
-// The menus' end marker; a caption of a single blank stops the wheel too.
-const QString kMenuBarrier = QStringLiteral(" ");
-
-} // namespace
-
-int pageOfSlot(ScreenSlot slot)
-{
-    switch (slot) {
-    case ScreenSlot::RSS:
-        return 13;
-    case ScreenSlot::Panic:
-        return -1;
-    case ScreenSlot::Weather:
-        return 16;
-    case ScreenSlot::VideoPlay:
-        return 4;
-    case ScreenSlot::FileMan:
-        return 11;
-    case ScreenSlot::Functions:
-        return 18;
-    case ScreenSlot::Webradio:
-        return 17;
-    case ScreenSlot::DriversLog:
-        return 8;
-    case ScreenSlot::Browser:
-        return 15;
-    case ScreenSlot::Map:
-        return 9;
-    case ScreenSlot::Page14:
-        return 14;
-    case ScreenSlot::MediaMenu:
-        return 7;
-    case ScreenSlot::GoogleEarth:
-        return 12;
-    case ScreenSlot::VideoSelect:
-        return 5;
-    case ScreenSlot::POI:
-        return 6;
-    case ScreenSlot::Audio:
-        return 1;
-    case ScreenSlot::MainMenu:
-        return 2;
-    case ScreenSlot::Camera:
-        return 10;
-    case ScreenSlot::Settings:
-        return 3;
-    case ScreenSlot::Page0:
-        return 0;
-    case ScreenSlot::Count:
-        break;
-    }
-    return -2;
-}
-
-KeyDispatcher::KeyDispatcher(DispatcherHost &host) : m_host(host)
-{
-    setTable(ScreenSlot::Panic, std::make_unique<PanicKeys>());
-    setTable(ScreenSlot::Page14, std::make_unique<Page14Keys>());
-    setTable(ScreenSlot::MediaMenu, std::make_unique<MediaMenuKeys>());
-    setTable(ScreenSlot::MainMenu, std::make_unique<MainMenuKeys>());
-    setTable(ScreenSlot::Page0, std::make_unique<Page0Keys>());
-}
+KeyDispatcher::KeyDispatcher(DispatcherHost &host) : m_host(host) {}
 
 KeyDispatcher::~KeyDispatcher() = default;
 
-void KeyDispatcher::setTable(ScreenSlot slot, std::unique_ptr<ScreenKeyTable> table)
+void KeyDispatcher::addTable(int rank, int page, KeyTable *table)
 {
-    if (slot == ScreenSlot::Count)
+    if (!table)
         return;
-    m_tables[size_t(slot)] = std::move(table);
+    // Equal ranks keep the order they were added in.
+    auto at = std::upper_bound(m_tables.begin(), m_tables.end(), rank,
+                               [](int r, const Entry &e) { return r < e.rank; });
+    m_tables.insert(at, Entry{rank, page, table});
 }
 
-ScreenKeyTable *KeyDispatcher::table(ScreenSlot slot) const
+void KeyDispatcher::addTable(int rank, int page, std::unique_ptr<KeyTable> table)
 {
-    return slot == ScreenSlot::Count ? nullptr : m_tables[size_t(slot)].get();
+    addTable(rank, page, table.get());
+    m_owned.push_back(std::move(table));
+}
+
+void KeyDispatcher::removeTable(KeyTable *table)
+{
+    std::erase_if(m_tables, [table](const Entry &e) { return e.table == table; });
+    std::erase_if(m_owned,
+                  [table](const std::unique_ptr<KeyTable> &t) { return t.get() == table; });
 }
 
 void KeyDispatcher::FormKeyDown(quint16 &key, Qt::KeyboardModifiers shift)
@@ -120,13 +70,13 @@ void KeyDispatcher::FormKeyDown(quint16 &key, Qt::KeyboardModifiers shift)
         key = vk::C;
     if (key == vk::Home && !tachoShown) {
         for (const char *wheel : kAllWheels)
-            guarded(host, {}, [&] { host.releaseWheel(QString::fromLatin1(wheel)); });
+            guarded(host, {}, [&] { host.releaseWheel(QString::fromLatin1(wheel), vk::Home); });
     }
 
     if (key == vk::Pause || key == vk::Esc) {
         const bool forward = key == vk::Pause;
         guarded(host, forward ? QStringLiteral("0035") : QStringLiteral("0036"), [&] {
-            if (host.currentScreen() == kVideoPlayPage) {
+            if (host.currentScreen() == pageOf(ScreenId::Video_Play)) {
                 host.moveVideo(forward ? 120 : -120);
                 host.ActiveMovieTimerTimer();
                 host.showMovieProgress();
@@ -181,16 +131,14 @@ void KeyDispatcher::FormKeyDown(quint16 &key, Qt::KeyboardModifiers shift)
 
 void KeyDispatcher::screenStage(quint16 key)
 {
-    for (int i = 0; i < kScreenSlotCount; ++i) {
-        ScreenKeyTable *screen = m_tables[size_t(i)].get();
-        if (!screen)
+    // By index: a table may add or remove tables while it runs.
+    for (size_t i = 0; i < m_tables.size(); ++i) {
+        const Entry entry = m_tables[i];
+        // Asked afresh for every table: a table that switches the screen and
+        // goes on hands the key to the new screen's table further down.
+        if (entry.page >= 0 && m_host.currentScreen() != entry.page)
             continue;
-        const int page = pageOfSlot(ScreenSlot(i));
-        // Asked afresh for every test: a table that switches the screen and
-        // goes on hands the key to the new screen's test further down.
-        if (page >= 0 && m_host.currentScreen() != page)
-            continue;
-        if (screen->handleKey(key, *this) == KeyFlow::Stop)
+        if (entry.table->handleKey(key) == KeyFlow::Stop)
             return;
     }
 }
@@ -229,152 +177,6 @@ void KeyDispatcher::keyboardKeyDown(quint16 &key, Qt::KeyboardModifiers shift) n
         FormKeyDown(key, shift);
     } catch (...) {
     }
-}
-
-// ---- The main menu, page 2 ----
-
-KeyFlow MainMenuKeys::handleKey(quint16 key, KeyDispatcher &dispatcher)
-{
-    DispatcherHost &host = dispatcher.host();
-    // The exit action writes "Shutdown" there; the menu is then no longer
-    // the user's to work.
-    if (host.mainMenuTitle() == QLatin1String("Shutdown"))
-        return KeyFlow::Continue;
-    const QString wheel = QStringLiteral("MinMaxImage1");
-
-    if (key == vk::Q) {
-        dispatcher.LastKey = menukey::Back;
-        host.releaseWheel(wheel);
-    }
-    if (key == vk::F3) {
-        host.pressWheel(wheel);
-        return KeyFlow::Stop;
-    }
-    if (key == vk::C) {
-        dispatcher.LastKey = menukey::Select;
-        host.releaseWheel(wheel);
-    }
-    MenuControl &menu = host.menu(Menu::Main);
-    if (key == vk::F8) {
-        guarded(host, QStringLiteral("0108"), [&] {
-            const int next = menu.selectedIndex() + 1;
-            if (next >= menu.count())
-                return false; // past the end marker: there is no entry to read
-            if (menu.itemText(next) == kMenuBarrier)
-                return true;
-            if (!menu.setSelectedIndex(next))
-                return false;
-            menu.setWheelImageIndex(menu.selectedIndex());
-            host.repaint();
-            menu.nextLayer();
-            return true;
-        });
-    }
-    if (key == vk::F9) {
-        guarded(host, QStringLiteral("0109"), [&] {
-            const int index = menu.selectedIndex();
-            if (index <= 0)
-                return true;
-            if (index - 1 >= menu.count())
-                return false;
-            if (menu.itemText(index - 1) == kMenuBarrier)
-                return true;
-            if (!menu.setSelectedIndex(index - 1))
-                return false;
-            menu.setWheelImageIndex(menu.selectedIndex());
-            host.repaint();
-            menu.previousLayer();
-            return true;
-        });
-    }
-    return KeyFlow::Continue;
-}
-
-// ---- The media menu, page 7 ----
-
-KeyFlow MediaMenuKeys::handleKey(quint16 key, KeyDispatcher &dispatcher)
-{
-    DispatcherHost &host = dispatcher.host();
-    const QString wheel = QStringLiteral("MinMaxUltraImage1");
-    debugLine(host, QStringLiteral("ActivePage_Media"));
-
-    if (key == vk::F3) {
-        host.pressWheel(wheel);
-        return KeyFlow::Stop;
-    }
-    if (key == vk::Q || key == vk::C)
-        host.releaseWheel(wheel);
-    if (!host.suspendPending())
-        guarded(host, QStringLiteral("0084e"), [&] { host.takeKeyboardFocus(); });
-
-    MenuControl &menu = host.menu(Menu::Media);
-    if (key == vk::F8) {
-        debugLine(host, QStringLiteral("IDrive_rotate_right"));
-        guarded(host, QStringLiteral("0084f"), [&] {
-            const int next = menu.selectedIndex() + 1;
-            if (next >= menu.count())
-                return false;
-            if (menu.itemText(next) == kMenuBarrier)
-                return true;
-            menu.nextLayer();
-            if (!menu.setSelectedIndex(next))
-                return false;
-            menu.setWheelImageIndex(menu.selectedIndex());
-            host.repaint();
-            return true;
-        });
-    }
-    if (key == vk::F9) {
-        guarded(host, QStringLiteral("0085"), [&] {
-            const int index = menu.selectedIndex();
-            debugLine(host, QStringLiteral("rotate left"));
-            debugLine(host, QStringLiteral("index=") + QString::number(index));
-            if (index > 0 && index - 1 < menu.count() && menu.itemText(index - 1) != kMenuBarrier) {
-                menu.previousLayer();
-                if (!menu.setSelectedIndex(index - 1))
-                    return false;
-                menu.setWheelImageIndex(menu.selectedIndex());
-                host.repaint();
-                return true;
-            }
-            if (index - 1 >= menu.count())
-                return false;
-            debugLine(host, QStringLiteral("only when getting in with 0: index is now =") +
-                                QString::number(menu.selectedIndex()));
-            return true;
-        });
-    }
-    return KeyFlow::Stop;
-}
-
-// ---- Panic check, page 14, page 0 ----
-
-KeyFlow PanicKeys::handleKey(quint16 key, KeyDispatcher &dispatcher)
-{
-    DispatcherHost &host = dispatcher.host();
-    if (key != vk::Q || !host.panicPanelVisible())
-        return KeyFlow::Continue;
-    guarded(host, {}, [&] { host.PanicButtonClick(); });
-    return KeyFlow::Stop;
-}
-
-KeyFlow Page14Keys::handleKey(quint16 key, KeyDispatcher &)
-{
-    if (key == vk::C || key == vk::F8 || key == vk::F9)
-        return KeyFlow::Stop;
-    return KeyFlow::Continue;
-}
-
-KeyFlow Page0Keys::handleKey(quint16 key, KeyDispatcher &dispatcher)
-{
-    DispatcherHost &host = dispatcher.host();
-    if (key == vk::F8)
-        guarded(host, {}, [&] { host.Button21Click(); });
-    else if (key == vk::F9)
-        guarded(host, {}, [&] { host.Button22Click(); });
-    else if (key == vk::C)
-        host.SetScreen(kStartPage);
-    return KeyFlow::Continue;
 }
 
 // ---- The window's keyboard and mouse wheel ----

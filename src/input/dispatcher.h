@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/keytable.h"
 #include "input/keypatterns.h"
 #include "input/keys.h"
 
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -26,18 +28,16 @@ public:
     virtual void previousLayer() = 0;
 };
 
-enum class Menu { Main, Media };
-
-// Everything the dispatcher's own stages reach in the main window.
+// What the dispatcher's global stage reaches in the shell, and what the key
+// patterns of the screens' tables reach through it.
 class DispatcherHost : public Diagnostics,
                        public WheelControl,
                        public FocusControl,
                        public AdjustLook
 {
 public:
-    // Screens.
+    // The page shown, for the screen stage.
     virtual int currentScreen() const = 0;
-    virtual void SetScreen(int page) = 0;
     virtual void repaint() = 0;
     // Unless SuspendPending: the main window takes the keyboard focus.
     virtual void takeKeyboardFocus() = 0;
@@ -62,68 +62,21 @@ public:
     virtual bool internetConnectionPanelVisible() const = 0;
     virtual void setInternetConnectionPanelVisible(bool visible) = 0;
     virtual void ShowDiskCapacity() = 0;
-
-    // The safety notice over a playing video.
-    virtual bool panicPanelVisible() const = 0;
-    virtual void PanicButtonClick() = 0;
-
-    // The menus and the main menu's title label MP3AudiPanelTopMidLabel.
-    virtual MenuControl &menu(Menu which) = 0;
-    virtual QString mainMenuTitle() const = 0;
-
-    // Page 0: next and previous main-screen background.
-    virtual void Button21Click() = 0;
-    virtual void Button22Click() = 0;
-};
-
-// The screen stage's tests, in the order they run. Each belongs to one page
-// (Panic to any); tables for screens are registered as their screens land.
-enum class ScreenSlot {
-    RSS,
-    Panic,
-    Weather,
-    VideoPlay,
-    FileMan,
-    Functions,
-    Webradio,
-    DriversLog,
-    Browser,
-    Map,
-    Page14,
-    MediaMenu,
-    GoogleEarth,
-    VideoSelect,
-    POI,
-    Audio,
-    MainMenu,
-    Camera,
-    Settings,
-    Page0,
-    Count
-};
-constexpr int kScreenSlotCount = int(ScreenSlot::Count);
-// The page a slot is tested on, -1 for every page.
-int pageOfSlot(ScreenSlot slot);
-
-// One screen's keys. It runs only while its page is shown, and decides its
-// panel states itself; Continue passes the key on down the stage.
-class ScreenKeyTable
-{
-public:
-    virtual ~ScreenKeyTable() = default;
-    virtual KeyFlow handleKey(quint16 key, KeyDispatcher &dispatcher) = 0;
 };
 
 // The seventeen wheels F11 presses and Home releases, in this order. The
 // video folder's wheel is not among them.
 extern const std::array<const char *, 17> kAllWheels;
 
-// The one road every input takes: keyboard, mouse wheel and the car.
-class KeyDispatcher
+// The one road every input takes: keyboard, mouse wheel and the car. A key
+// goes through the global stage (overlays, remapping, the title keys) and
+// then the screen stage: the key tables of the screens, in rank order, each
+// asked only while its page shows.
+class KeyDispatcher : public KeyInput
 {
 public:
     explicit KeyDispatcher(DispatcherHost &host);
-    ~KeyDispatcher();
+    ~KeyDispatcher() override;
 
     // key is written back remapped (F11 and Return become C, Space Q, Alt T,
     // Ctrl Z) and is never cleared: the focused control receives it after.
@@ -133,64 +86,38 @@ public:
     void FormMouseWheelDown();
     void FormMouseWheelUp();
     // The way in for the car: one key as if pressed without modifiers;
-    // every failure inside is dropped.
-    void PressKey(quint16 key) noexcept;
+    // a failure inside ends that key and goes no further.
+    void PressKey(quint16 key) noexcept override;
     // The keyboard's way in: FormKeyDown with the remapped key written
     // back, and no failure let out into the event loop.
     void keyboardKeyDown(quint16 &key, Qt::KeyboardModifiers shift) noexcept;
 
-    // The key the last dispatch stored, read by the wheels' back handlers
-    // when their release animation ends, long after the key.
+    // The key the last dispatch reached the screens with (a menu may record
+    // what its push meant instead). For diagnostics and tests: the wheels'
+    // back events carry their own meaning.
     quint16 LastKey = 0;
 
-    // Replaces the table of a slot (nullptr empties it). The main menu,
-    // media menu, panic check, page 14 and page 0 come installed.
-    void setTable(ScreenSlot slot, std::unique_ptr<ScreenKeyTable> table);
-    ScreenKeyTable *table(ScreenSlot slot) const;
+    // A screen's table, asked at `rank` (lower first) while page `page`
+    // shows (-1: on every page). The dispatcher does not own it.
+    void addTable(int rank, int page, KeyTable *table);
+    // The same, owned by the dispatcher.
+    void addTable(int rank, int page, std::unique_ptr<KeyTable> table);
+    void removeTable(KeyTable *table);
 
     DispatcherHost &host() const { return m_host; }
 
 private:
     void screenStage(quint16 key);
 
+    struct Entry
+    {
+        int rank;
+        int page;
+        KeyTable *table;
+    };
     DispatcherHost &m_host;
-    std::array<std::unique_ptr<ScreenKeyTable>, kScreenSlotCount> m_tables;
-};
-
-// The keys of the main menu (page 2). While its title reads "Shutdown" it
-// takes no keys. A caption of a single blank is a barrier the selection
-// never crosses.
-class MainMenuKeys : public ScreenKeyTable
-{
-public:
-    KeyFlow handleKey(quint16 key, KeyDispatcher &dispatcher) override;
-};
-
-// The keys of the media menu (page 7): it steps its layer panel before the
-// selection, the main menu after.
-class MediaMenuKeys : public ScreenKeyTable
-{
-public:
-    KeyFlow handleKey(quint16 key, KeyDispatcher &dispatcher) override;
-};
-
-// Q on the safety notice over a video, on any page.
-class PanicKeys : public ScreenKeyTable
-{
-public:
-    KeyFlow handleKey(quint16 key, KeyDispatcher &dispatcher) override;
-};
-
-// Page 14 swallows the controller's keys; page 0 flips the background.
-class Page14Keys : public ScreenKeyTable
-{
-public:
-    KeyFlow handleKey(quint16 key, KeyDispatcher &dispatcher) override;
-};
-class Page0Keys : public ScreenKeyTable
-{
-public:
-    KeyFlow handleKey(quint16 key, KeyDispatcher &dispatcher) override;
+    std::vector<Entry> m_tables;
+    std::vector<std::unique_ptr<KeyTable>> m_owned;
 };
 
 // Feeds the main window's keyboard and mouse wheel into a dispatcher: an

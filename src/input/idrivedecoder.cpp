@@ -1,8 +1,9 @@
 #include "input/idrivedecoder.h"
 
+#include "core/diagnostics.h"
 #include "input/canframe.h"
-#include "input/canhost.h"
 #include "input/cansettings.h"
+#include "input/keys.h"
 
 #include <cstdlib>
 
@@ -19,8 +20,8 @@ QString twoDigits(int value)
 
 } // namespace
 
-IDriveDecoder::IDriveDecoder(CanHost &host, const CanSettings &settings)
-    : m_host(host), m_settings(settings)
+IDriveDecoder::IDriveDecoder(Diagnostics &diagnostics, const CanSettings &settings, QObject *parent)
+    : QObject(parent), m_diagnostics(diagnostics), m_settings(settings)
 {}
 
 QString IDriveDecoder::hapticFrame(int mode)
@@ -53,19 +54,21 @@ void IDriveDecoder::resetRotation(int sensitivity)
 
 void IDriveDecoder::debugTurn(const QString &text)
 {
-    if (!m_host.debugMode())
+    if (!m_diagnostics.debugMode())
         return;
-    m_host.debugOutput(text);
-    m_host.debugOutput(QStringLiteral("IDrive_Encoder=") + QString::number(IDrive_Encoder));
-    m_host.debugOutput(QStringLiteral("Old_IDrive_Encoder=") + QString::number(Old_IDrive_Encoder));
-    m_host.debugOutput(QStringLiteral("IDrive_sensitivity=") + QString::number(IDrive_sensitivity));
+    m_diagnostics.debugOutput(text);
+    m_diagnostics.debugOutput(QStringLiteral("IDrive_Encoder=") + QString::number(IDrive_Encoder));
+    m_diagnostics.debugOutput(QStringLiteral("Old_IDrive_Encoder=") +
+                              QString::number(Old_IDrive_Encoder));
+    m_diagnostics.debugOutput(QStringLiteral("IDrive_sensitivity=") +
+                              QString::number(IDrive_sensitivity));
 }
 
 bool IDriveDecoder::handleFrame(const QString &line)
 {
-    if (m_host.debugMode()) {
-        m_host.debugOutput(QStringLiteral(" "));
-        m_host.debugOutput(QStringLiteral("### checking...") + line);
+    if (m_diagnostics.debugMode()) {
+        m_diagnostics.debugOutput(QStringLiteral(" "));
+        m_diagnostics.debugOutput(QStringLiteral("### checking...") + line);
     }
     if (m_settings.M3Mode)
         IDrive_sensitivity = 1;
@@ -78,25 +81,25 @@ bool IDriveDecoder::handleFrame(const QString &line)
     if (!pushState || !low || !high)
         return false;
     IDrive_Encoder = canframe::signed16(*low, *high);
-    m_host.setIDriveEncoderText(*highText + QLatin1Char(' ') + *lowText + QStringLiteral(" = ") +
-                                QString::number(IDrive_Encoder));
+    emit encoderTextChanged(*highText + QLatin1Char(' ') + *lowText + QStringLiteral(" = ") +
+                            QString::number(IDrive_Encoder));
 
     if (Old_IDrive_Encoder + IDrive_sensitivity < IDrive_Encoder) {
         const int delta = IDrive_Encoder - (Old_IDrive_Encoder + IDrive_sensitivity);
         const QString text =
             QStringLiteral("We have a TURN RIGHT, Delta=") + QString::number(delta);
-        m_host.canTrace(text);
+        emit traceLine(text);
         debugTurn(text);
         Old_IDrive_Encoder = IDrive_Encoder;
-        m_host.pressKey(vk::F8);
+        emit keyPressed(vk::F8);
     }
     if (IDrive_Encoder < Old_IDrive_Encoder - IDrive_sensitivity) {
         const int delta = (Old_IDrive_Encoder - IDrive_sensitivity) - IDrive_Encoder;
         const QString text = QStringLiteral("We have a TURN LEFT, Delta=") + QString::number(delta);
-        m_host.canTrace(text);
+        emit traceLine(text);
         debugTurn(text);
         Old_IDrive_Encoder = IDrive_Encoder;
-        m_host.pressKey(vk::F9);
+        emit keyPressed(vk::F9);
     }
 
     const bool pushOk = DecodeIDrivePush(*pushState);
@@ -120,19 +123,19 @@ bool IDriveDecoder::DecodeIDrivePush(const QString &pushState)
     int &n = Global_IDrive_Push_counter;
 
     if (pushState == pushed) {
-        m_host.pressKey(vk::F3);
+        emit keyPressed(vk::F3);
         const auto shortMax = canframe::wholeNumber(m_settings.CAN_msec_short);
         const auto midMax = canframe::wholeNumber(m_settings.CAN_msec_mid);
         if (!shortMax || !midMax)
             return false;
         if (n <= *shortMax)
-            m_host.setPushClass(QStringLiteral("short"));
+            emit pushClassChanged(QStringLiteral("short"));
         else if (n <= *midMax)
-            m_host.setPushClass(QStringLiteral("mid"));
+            emit pushClassChanged(QStringLiteral("mid"));
         else
-            m_host.setPushClass(QStringLiteral("long"));
+            emit pushClassChanged(QStringLiteral("long"));
         ++n;
-        m_host.canTrace(
+        emit traceLine(
             QStringLiteral("We have one or more WHEEL down, Global_IDrive_Push_counter is now=") +
             QString::number(n));
         return true;
@@ -144,21 +147,21 @@ bool IDriveDecoder::DecodeIDrivePush(const QString &pushState)
         if (!shortMax || !midMax)
             return false;
         if (n <= *shortMax) {
-            m_host.pressKey(vk::C);
-            m_host.canTrace(
+            emit keyPressed(vk::C);
+            emit traceLine(
                 QStringLiteral(
                     "We have a CLICK, we send IDrive_Short_click, Global_IDrive_Push_counter=") +
                 QString::number(n));
         } else if (n <= *midMax) {
-            m_host.pressKey(vk::Q);
-            m_host.canTrace(QStringLiteral("We have a MID CLICK, we send IDrive_Long_click, "
-                                           "Global_IDrive_Push_counter=") +
-                            QString::number(n));
+            emit keyPressed(vk::Q);
+            emit traceLine(QStringLiteral("We have a MID CLICK, we send IDrive_Long_click, "
+                                          "Global_IDrive_Push_counter=") +
+                           QString::number(n));
         } else {
-            m_host.pressKey(vk::Home);
-            m_host.canTrace(QStringLiteral("We have a very LONG CLICK, we send Keyboard_POS, "
-                                           "Global_IDrive_Push_counter=") +
-                            QString::number(n));
+            emit keyPressed(vk::Home);
+            emit traceLine(QStringLiteral("We have a very LONG CLICK, we send Keyboard_POS, "
+                                          "Global_IDrive_Push_counter=") +
+                           QString::number(n));
         }
         n = 0;
     }
@@ -168,10 +171,10 @@ bool IDriveDecoder::DecodeIDrivePush(const QString &pushState)
 void IDriveDecoder::SetHaptics(int mode)
 {
     HapticMode = mode;
-    if (m_host.debugMode())
-        m_host.debugOutput(QStringLiteral("Haptic is now ") + QString::number(mode));
+    if (m_diagnostics.debugMode())
+        m_diagnostics.debugOutput(QStringLiteral("Haptic is now ") + QString::number(mode));
     if (mode == 3) {
-        m_host.sendCANFrame(extendedHapticFrame(HapticDetents, HapticPosition) + QLatin1Char('\r'));
+        emit frameToSend(extendedHapticFrame(HapticDetents, HapticPosition) + QLatin1Char('\r'));
         resetRotation(110);
     } else {
         SendMenuEvidence();
@@ -183,7 +186,7 @@ void IDriveDecoder::SendMenuEvidence()
     const QString frame = hapticFrame(HapticMode);
     if (frame.isEmpty())
         return;
-    m_host.sendCANFrame(frame + QLatin1Char('\r'));
+    emit frameToSend(frame + QLatin1Char('\r'));
     resetRotation(HapticMode <= 1 ? 400 : 110);
 }
 

@@ -1,18 +1,20 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 namespace velmo {
 
-class CanHost;
+class Diagnostics;
 struct CanSettings;
 
 // Turns the iDrive controller frame into dispatcher keys (turns and pushes) and
 // sends the haptic frames that set how the controller's rotation feels.
-class IDriveDecoder
+class IDriveDecoder : public QObject
 {
+    Q_OBJECT
 public:
-    IDriveDecoder(CanHost &host, const CanSettings &settings);
+    IDriveDecoder(Diagnostics &diagnostics, const CanSettings &settings, QObject *parent = nullptr);
 
     // One controller frame (a line starting with CAN_General_Idrive_t1B86).
     // Returns false when the frame could not be read; state changed before the
@@ -36,11 +38,23 @@ public:
     int HapticDetents = 0;
     int HapticPosition = 0;
 
+signals:
+    // A dispatcher key: a turn or the end of a push.
+    void keyPressed(quint16 vk);
+    // One line for the CAN trace (the link adds the time stamp).
+    void traceLine(const QString &text);
+    // A frame for the adapter, "\r" included.
+    void frameToSend(const QString &text);
+    // The counter of the newest frame, "high low = value".
+    void encoderTextChanged(const QString &text);
+    // How long the button is held so far: "short", "mid" or "long".
+    void pushClassChanged(const QString &text);
+
 private:
     void resetRotation(int sensitivity);
     void debugTurn(const QString &text);
 
-    CanHost &m_host;
+    Diagnostics &m_diagnostics;
     const CanSettings &m_settings;
 };
 

@@ -9,7 +9,7 @@ bool WheelKeys::handle(quint16 key, WheelControl &wheels) const
         return true;
     }
     if (key == vk::C || key == vk::Q || (homeReleases && key == vk::Home)) {
-        wheels.releaseWheel(wheel);
+        wheels.releaseWheel(wheel, key);
         return true;
     }
     return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/diagnostics.h"
+#include "core/keytable.h"
 #include "input/keys.h"
 
 #include <QColor>
@@ -17,16 +18,14 @@
 
 namespace velmo {
 
-// Whether the dispatch of a key goes on to the next test or ends here.
-enum class KeyFlow { Continue, Stop };
-
 // The menu wheels and single wheels, by their control names.
 class WheelControl
 {
 public:
     virtual ~WheelControl() = default;
     virtual void pressWheel(const QString &wheel) = 0;
-    virtual void releaseWheel(const QString &wheel) = 0;
+    // meaning: what the push meant, carried by the wheel's back event.
+    virtual void releaseWheel(const QString &wheel, quint16 meaning) = 0;
 };
 
 // The keyboard focus among named panels.

@@ -1,23 +1,23 @@
 #include "positioning/positioning.h"
 
+#include "core/diagnostics.h"
 #include "platform/serialport.h"
 
 namespace velmo {
 
-Positioning::Positioning(std::unique_ptr<SerialPort> port, PositioningHost host, QObject *parent)
-    : QObject(parent), m_host(std::move(host)), m_port(std::move(port)), m_warner(this)
+Positioning::Positioning(std::unique_ptr<SerialPort> port, Diagnostics &diagnostics,
+                         QObject *parent)
+    : QObject(parent), m_diagnostics(diagnostics), m_port(std::move(port))
 {
-    const auto log = [this](const QString &line) {
-        if (m_host.log)
-            m_host.log(line);
-    };
+    const auto log = [this](const QString &line) { emit systemLog(line); };
     m_receiver = std::make_unique<GpsReceiver>(m_port.get(), &m_processor, log);
     m_warner.setLogger(log);
-    m_warner.setDebugOutput([this](const QString &line) {
-        if (m_host.debug)
-            m_host.debug(line);
-    });
+    m_warner.setDebugOutput([this](const QString &line) { debugLine(m_diagnostics, line); });
     m_processor.setSpeedCamWarner(&m_warner);
+
+    connect(&m_warner, &SpeedCamWarner::waveWanted, this, &Positioning::waveWanted);
+    connect(&m_warner, &SpeedCamWarner::frameToSend, this, &Positioning::frameToSend);
+    connect(&m_warner, &SpeedCamWarner::alertSlide, this, &Positioning::alertSlide);
 }
 
 Positioning::~Positioning()
@@ -43,30 +43,6 @@ void Positioning::startPort()
 void Positioning::loadSpeedCams(const QString &programFolder)
 {
     m_warner.LoadSpeedCamList(programFolder);
-}
-
-void Positioning::playWarning(const QString &wavPath)
-{
-    if (m_host.playWave)
-        m_host.playWave(wavPath);
-}
-
-void Positioning::sendCanFrame(const QString &frame)
-{
-    if (m_host.sendFrame)
-        m_host.sendFrame(frame);
-}
-
-void Positioning::showAlert()
-{
-    if (m_host.slideAlert)
-        m_host.slideAlert(true);
-}
-
-void Positioning::hideAlert()
-{
-    if (m_host.slideAlert)
-        m_host.slideAlert(false);
 }
 
 } // namespace velmo

@@ -6,30 +6,21 @@
 
 #include <QObject>
 
-#include <functional>
 #include <memory>
 
 namespace velmo {
 
+class Diagnostics;
 class SerialPort;
-
-// What the positioning subsystem needs of the rest of the shell.
-struct PositioningHost
-{
-    std::function<void(const QString &)> log;       // LogSystemLine
-    std::function<void(const QString &)> debug;     // debugger output, debug mode only
-    std::function<void(const QString &)> playWave;  // PlayWaveAsync
-    std::function<void(const QString &)> sendFrame; // SendCANFrame
-    std::function<void(bool in)> slideAlert;        // alertpanel in / out
-};
 
 // The GPS receiver, the decoder and the speed-camera warning, put together
 // the way the shell uses them.
-class Positioning : public QObject, private RadarWarningSink
+class Positioning : public QObject
 {
     Q_OBJECT
 public:
-    Positioning(std::unique_ptr<SerialPort> port, PositioningHost host, QObject *parent = nullptr);
+    Positioning(std::unique_ptr<SerialPort> port, Diagnostics &diagnostics,
+                QObject *parent = nullptr);
     ~Positioning() override;
 
     // Start-up: the stored switches and port, then opening the port when
@@ -44,13 +35,17 @@ public:
     SpeedCamWarner &warner() { return m_warner; }
     GpsReceiver &receiver() { return *m_receiver; }
 
-private:
-    void playWarning(const QString &wavPath) override;
-    void sendCanFrame(const QString &frame) override;
-    void showAlert() override;
-    void hideAlert() override;
+signals:
+    // A status line of the receiver or the camera list for the system log.
+    void systemLog(const QString &line);
+    // The camera warning (see SpeedCamWarner): its sound, the hazard frame
+    // for the car ("\r" included) and the alert display in or out.
+    void waveWanted(const QString &path);
+    void frameToSend(const QString &frame);
+    void alertSlide(bool in);
 
-    PositioningHost m_host;
+private:
+    Diagnostics &m_diagnostics;
     std::unique_ptr<SerialPort> m_port;
     GpsProcessor m_processor;
     SpeedCamWarner m_warner;

@@ -185,8 +185,8 @@ RadarCheck checkForRadar(const std::vector<SpeedCamRecord> &nearCams, const GpsF
     return r;
 }
 
-SpeedCamWarner::SpeedCamWarner(RadarWarningSink *sink, QObject *parent)
-    : QObject(parent), m_sink(sink), m_separator(QLocale().decimalPoint().at(0))
+SpeedCamWarner::SpeedCamWarner(QObject *parent)
+    : QObject(parent), m_separator(QLocale().decimalPoint().at(0))
 {
     m_alertTimer.setSingleShot(true);
     connect(&m_alertTimer, &QTimer::timeout, this, &SpeedCamWarner::AlertDisappearTimerTimer);
@@ -256,12 +256,10 @@ RadarCheck SpeedCamWarner::checkforradar()
 
 void SpeedCamWarner::raiseWarning()
 {
-    if (m_sink) {
-        if (!m_sound.isEmpty())
-            m_sink->playWarning(m_sound);
-        m_sink->sendCanFrame(HazardFrame);
-        m_sink->showAlert();
-    }
+    if (!m_sound.isEmpty())
+        emit waveWanted(m_sound);
+    emit frameToSend(HazardFrame);
+    emit alertSlide(true);
     // A running display is not extended: it ends 5 s after the first warning
     // of a series.
     if (!m_alertTimer.isActive()) {
@@ -314,11 +312,9 @@ void SpeedCamWarner::Panel42Click()
 
 void SpeedCamWarner::Button75Click()
 {
-    if (m_sink) {
-        if (!m_sound.isEmpty())
-            m_sink->playWarning(m_sound);
-        m_sink->showAlert();
-    }
+    if (!m_sound.isEmpty())
+        emit waveWanted(m_sound);
+    emit alertSlide(true);
     if (!m_alertTimer.isActive()) {
         m_alertTimer.start(AlertInterval);
         ++m_alertTimerStarts;
@@ -327,8 +323,7 @@ void SpeedCamWarner::Button75Click()
 
 void SpeedCamWarner::AlertDisappearTimerTimer()
 {
-    if (m_sink)
-        m_sink->hideAlert();
+    emit alertSlide(false);
     applySwitchState();
     m_alertTimer.stop();
 }

@@ -101,17 +101,6 @@ RadarCheck checkForRadar(const std::vector<SpeedCamRecord> &nearCams, const GpsF
                          double warningDistanceKm, double previousBearing, TBearing &bearing,
                          QChar separator);
 
-// Where a warning goes: the window plugs in sound, CAN link and alert panel.
-class RadarWarningSink
-{
-public:
-    virtual ~RadarWarningSink() = default;
-    virtual void playWarning(const QString &wavPath) = 0; // PlayWaveAsync
-    virtual void sendCanFrame(const QString &frame) = 0;  // SendCANFrame, text incl. CR
-    virtual void showAlert() = 0;                         // alertpanel MoveIn
-    virtual void hideAlert() = 0;                         // alertpanel MoveOut
-};
-
 // The speed-camera warning: camera table, near table, switch, warning
 // distance, the labels of the POI screen and the alert display.
 class SpeedCamWarner : public QObject
@@ -123,7 +112,7 @@ public:
     static constexpr double NearRadiusKm = 21.0;
     static inline const QString HazardFrame = QStringLiteral("t1F62B1F1\r");
 
-    explicit SpeedCamWarner(RadarWarningSink *sink, QObject *parent = nullptr);
+    explicit SpeedCamWarner(QObject *parent = nullptr);
 
     void setDecimalSeparator(QChar separator);
     void setLogger(LogFunction log) { m_log = std::move(log); }
@@ -185,6 +174,12 @@ signals:
     // The warning distance changed: redraw the radar (seekartePaint).
     void redrawRequested();
     void switched(bool on);
+    // A warning: its sound (only when one is chosen), the hazard frame for
+    // the car (not for the alarm test) and the alert display in; the alert
+    // goes out again when the display period ends.
+    void waveWanted(const QString &path);
+    void frameToSend(const QString &frame); // "\r" included
+    void alertSlide(bool in);
 
 private:
     void raiseWarning();
@@ -192,7 +187,6 @@ private:
     void updateSensitivityLabel();
     GpsFixState currentFix() const;
 
-    RadarWarningSink *m_sink;
     LogFunction m_log;
     LogFunction m_debug;
     std::function<GpsFixState()> m_fixSource;

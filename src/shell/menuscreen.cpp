@@ -2,18 +2,39 @@
 
 #include "controls/crossfader.h"
 #include "controls/minmaximage.h"
+#include "controls/movepanel.h"
 #include "controls/superpanel.h"
 #include "controls/textlistbox.h"
+#include "core/controlregistry.h"
+#include "core/services.h"
+#include "core/simplescreen.h"
+#include "core/skinloader.h"
+#include "input/keys.h"
+#include "input/menukeys.h"
 #include "shell/settings.h"
-#include "shell/skinloader.h"
 
+#include <QLabel>
 #include <QWidget>
 
 namespace velmo {
 
-MenuScreen::MenuScreen(Kind kind, QWidget *page, QObject *parent) : QObject(parent), m_kind(kind)
+MenuScreen::MenuScreen(Kind kind, KeyDispatcher &dispatcher, Hooks hooks, QObject *parent)
+    : Screen(kind == MainMenu ? ScreenId::Start : ScreenId::Media, parent), m_kind(kind),
+      m_dispatcher(dispatcher), m_hooks(std::move(hooks))
 {
-    const bool main = kind == MainMenu;
+    if (kind == MainMenu)
+        m_keys = std::make_unique<MainMenuKeys>(dispatcher, *this, [this] {
+            return m_shell ? m_shell->navigation.titleText() : QString();
+        });
+    else
+        m_keys = std::make_unique<MediaMenuKeys>(dispatcher.host(), *this);
+}
+
+void MenuScreen::build(ShellContext &shell)
+{
+    m_shell = &shell;
+    QWidget *page = this->page();
+    const bool main = m_kind == MainMenu;
     m_topBar = new TEZTexturePanel(page);
     m_topBar->setObjectName(main ? QStringLiteral("EZTexturePanel10")
                                  : QStringLiteral("EZTexturePanel19"));
@@ -41,11 +62,159 @@ MenuScreen::MenuScreen(Kind kind, QWidget *page, QObject *parent) : QObject(pare
     m_wheel->setGeometry(159, 198, 78, 159);
     m_wheel->setScaler(main ? 0.972 : 0.975);
     m_wheel->raise();
+    shell.controls.addWheel(m_wheel);
+    if (main) {
+        connect(m_wheel, &MinMaxWheel::OnButtonBack, this,
+                [this](MinMaxWheel *, quint16 meaning) { MinMaxImage1ButtonBack(meaning); });
+    } else {
+        m_title = createScreenTitle(QStringLiteral("Label51"), page);
+        connect(m_wheel, &MinMaxWheel::OnButtonBack, this,
+                [this](MinMaxWheel *, quint16 meaning) { MinMaxUltraImage1ButtonBack(meaning); });
+    }
 }
 
-void MenuScreen::applySkin(const SkinImages &skin, const QString &skinFolder,
-                           const QString &programFolder)
+KeyFlow MenuScreen::handleKey(quint16 key)
 {
+    return m_keys->handleKey(key);
+}
+
+void MenuScreen::activate(Navigation &nav)
+{
+    if (m_kind == MainMenu) {
+        ensureSelection();
+        nav.showPage(ScreenId::Start);
+        nav.showTitle(m_hooks.mainTitle ? m_hooks.mainTitle() : QString());
+        if (m_hooks.extendedHaptics && m_hooks.extendedHaptics())
+            m_shell->haptics.SetHaptics(3, selection(), 7);
+        else
+            m_shell->haptics.SetHaptics(2);
+        return;
+    }
+    ensureSelection();
+    nav.showTitle(nav.mainCaption(0));
+    m_title->setText(nav.mainCaption(0));
+    nav.showPage(ScreenId::Media);
+    m_shell->haptics.SetHaptics(2);
+}
+
+void MenuScreen::slideIn(const QString &mover) const
+{
+    if (TBMW7erMovePanel *panel = m_shell->controls.mover(mover))
+        panel->MoveIn();
+}
+
+void MenuScreen::slideInIfOut(const QString &mover) const
+{
+    if (TBMW7erMovePanel *panel = m_shell->controls.mover(mover))
+        panel->MoveInIfOut();
+}
+
+void MenuScreen::MinMaxImage1ButtonBack(quint16 meaning)
+{
+    Navigation &nav = m_shell->navigation;
+    if (meaning == menukey::Back) {
+        nav.SetScreen(ScreenId::Audio_Play);
+        return;
+    }
+    if (meaning != menukey::Select)
+        return;
+    switch (selection()) {
+    case 0:
+        nav.FadeScreenOut();
+        nav.SetScreen(ScreenId::Media);
+        nav.FadeScreenIn();
+        break;
+    case 1:
+        nav.SetScreen(ScreenId::POI);
+        break;
+    case 2:
+        nav.SetScreen(ScreenId::Fahrtenbuch);
+        break;
+    case 3:
+        nav.SetScreen(ScreenId::Settings);
+        slideIn(QStringLiteral("Settings_Mover_Panel"));
+        break;
+    case 4:
+        if (m_hooks.connectionManager && m_hooks.connectionManager()) {
+            nav.SetScreen(ScreenId::Functions);
+            slideIn(QStringLiteral("Functionsmover"));
+        }
+        break;
+    case 5:
+        nav.SetScreen(ScreenId::Camera);
+        break;
+    case 6:
+        if (m_hooks.exit)
+            m_hooks.exit();
+        break;
+    default:
+        break;
+    }
+}
+
+void MenuScreen::MinMaxUltraImage1ButtonBack(quint16 meaning)
+{
+    Navigation &nav = m_shell->navigation;
+    if (meaning == vk::Q) {
+        nav.FadeScreenOut();
+        nav.Button5Click();
+        nav.FadeScreenIn();
+        return;
+    }
+    if (meaning != vk::C)
+        return;
+    const bool online = m_hooks.online && m_hooks.online();
+    switch (selection()) {
+    case 0:
+        nav.SetScreen(ScreenId::Audio_Select);
+        slideInIfOut(QStringLiteral("MP3_Mover_Dir"));
+        break;
+    case 1:
+        if (nav.currentScreen() != ScreenId::Video_Select)
+            nav.SetScreen(ScreenId::Video_Select);
+        break;
+    case 2:
+        if (online) {
+            nav.SetScreen(ScreenId::Webradio);
+            slideIn(QStringLiteral("InternetradioMover"));
+        }
+        nav.repaint();
+        break;
+    case 3:
+        if (online)
+            nav.SetScreen(ScreenId::Browser);
+        break;
+    case 4:
+        if (online) {
+            nav.SetScreen(ScreenId::GoogleEarth);
+            slideIn(QStringLiteral("Googlemover"));
+        }
+        break;
+    case 5:
+        if (online)
+            nav.SetScreen(ScreenId::RSS);
+        break;
+    case 6:
+        if (online) {
+            nav.SetScreen(ScreenId::Weather);
+            slideIn(QStringLiteral("Weathermover"));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void MenuScreen::setSkinFolders(const QString &skinFolder, const QString &programFolder)
+{
+    m_skinFolder = skinFolder;
+    m_programFolder = programFolder;
+}
+
+void MenuScreen::applySkin(const SkinImages &skin)
+{
+    const QString &skinFolder = m_skinFolder;
+    const QString &programFolder = m_programFolder;
     // The panel's own shape always comes from the program's skin; the
     // loader has already reported a missing layer file.
     m_layers->InitLayers(programFolder);

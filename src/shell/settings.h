@@ -1,7 +1,8 @@
 #pragma once
 
-#include "shell/colors.h"
 #include "core/inifile.h"
+#include "core/settingswriter.h"
+#include "shell/colors.h"
 
 #include <QList>
 #include <QString>
@@ -11,27 +12,17 @@
 
 namespace velmo {
 
-// Every value the settings file holds, named after the control that keeps it
-// while the program runs. The settings screens edit these; SaveSettings writes
-// them back as they stand.
+// The shell's own values of the settings file, named after the control
+// that keeps each while the program runs: the look, the exit option, the
+// ports. The subsystems keep theirs (bus, positioning, media, online) and
+// read and write them themselves; the settings screens edit these and
+// SaveSettings writes them back as they stand.
 struct Settings
 {
-    QString CAN_dupe_interval = QStringLiteral("900");
-    QString Edit1;                           // main-screen picture
-    QString Edit21 = QStringLiteral("Main"); // main-menu title
-    QString Edit18;                          // kept and written back
-    QString SpeechAlt1 = QStringLiteral("Adult Male #1 German (L&H)");
-    QString SpeechAlt2 = QStringLiteral("Mary");
-    QString Edit2;  // picture for folders without a cover
-    QString Edit3;  // audio library root
-    QString Edit17; // folder exempted from the cover flow
+    QString Edit1;                                                   // main-screen picture
+    QString Edit21 = QStringLiteral("Main");                         // main-menu title
+    QString Edit18;                                                  // kept and written back
     QString Edit19 = QStringLiteral("C:\\programme\\velmo\\skin\\"); // skin folder
-    QString edit4;                                                   // video library root
-    QString Edit8; // alternative drivers-log folder
-    QString Edit24 = QStringLiteral("C:\\Programme\\Winamp");
-    QString Edit12 = QStringLiteral("C:\\Programme\\XSmanager\\xsmanager.exe");
-    QString Edit9;        // warning sound
-    QString lastLogEntry; // read from the file; the drivers log owns the list
 
     ColorRef MenuTextColor = 0xFFFFFF;
     ColorRef SkinColor = 0x32424C;
@@ -39,24 +30,7 @@ struct Settings
                                     0xEBF34B, 0xF89D94, 0x408080, 0xC209FF, 0x00FFFF};
 
     int RadioGroup1 = 0; // exit option, -1 = none
-    bool GPSMouseEnabledBox = false;
-    bool M3Mode = false;
-    bool AudioAlbumPreview = false;
-    bool AudioAlbumExcept = false;
-    bool googleauto = false;
-    bool cuberotate = false;
-    bool CAN2COMEnabledBox = false;
-    bool Global_radarwarning = false;
-    bool Global_log = false;
-    int RadioGroup3 = 0; // GPS port, 0 = COM1
-    int ScrollBar4 = 85; // speech speed 85..220
-    int ScrollBar5 = 65; // speech pitch 65..500
-    int RadioGroup4 = 0; // CANUSB port, 0 = COM1
-    double TotalKilometres = 0.0;
     bool MouseEnabledBox = true;
-    int ScrollBar1 = 0;
-    int ScrollBar2 = 0;
-    int ScrollBar3 = 0;
 
     // Device behind each of the port names "COM1" ... "COM7".
     std::array<QString, 7> comDevices;
@@ -83,13 +57,13 @@ struct SettingsDefaults
 // A Settings with every default for this program folder.
 Settings defaultSettings(const SettingsDefaults &d);
 
-// Reads every key. `readFailed` says the file exists but could not be read:
-// then the keys that have a separate read-failure value take it.
+// Reads the shell's keys. `readFailed` says the file exists but could not be
+// read: then the keys that have a separate read-failure value take it.
 Settings readSettings(const IniFile &ini, bool readFailed, const SettingsDefaults &d);
 
-// Writes every key in the fixed order. `logListLast` is the last line of the
-// drivers-log list (empty list: nothing is written for it).
-void writeSettings(IniFile &ini, const Settings &s, const QString *logListLast);
+// Writes the shell's keys; the writer puts every owner's keys into the file
+// in its fixed order.
+void writeSettings(SettingsWriter &w, const Settings &s);
 
 // The seven captions each menu starts with, and the built-in captions used
 // when a caption file holds fewer than seven lines.

@@ -1,57 +1,52 @@
 #include "shell/shellkeys.h"
 
 #include "controls/minmaximage.h"
-#include "positioning/positioning.h"
-#include "shell/colors.h"
+#include "core/controlregistry.h"
+#include "core/core.h"
 #include "shell/mainwindow.h"
-#include "shell/menuscreen.h"
 
 #include <QApplication>
-#include <QLabel>
-
-#include <stdexcept>
 
 namespace velmo {
 
-ShellKeys::ShellKeys(TForm1 &form) : m_form(form) {}
+ShellKeys::ShellKeys(TForm1 &window, Core &core, ControlRegistry &controls)
+    : m_window(window), m_core(core), m_controls(controls)
+{}
 
 bool ShellKeys::debugMode() const
 {
-    return m_form.core().DebugMode;
+    return m_core.DebugMode;
 }
 
 void ShellKeys::debugOutput(const QString &text)
 {
-    m_form.core().debugOut(text);
+    m_core.debugOut(text);
 }
 
+// Every wheel named in a key table exists; one that does not is left alone.
 void ShellKeys::pressWheel(const QString &wheel)
 {
-    if (MinMaxWheel *w = m_form.wheel(wheel))
+    if (MinMaxWheel *w = m_controls.wheel(wheel))
         w->Press();
-    else
-        throw std::runtime_error("no such wheel");
 }
 
-void ShellKeys::releaseWheel(const QString &wheel)
+void ShellKeys::releaseWheel(const QString &wheel, quint16 meaning)
 {
-    if (MinMaxWheel *w = m_form.wheel(wheel))
-        w->Release();
-    else
-        throw std::runtime_error("no such wheel");
+    if (MinMaxWheel *w = m_controls.wheel(wheel))
+        w->Release(meaning);
 }
 
 QString ShellKeys::focusedControl() const
 {
     QWidget *focus = QApplication::focusWidget();
-    if (!focus || focus->window() != &m_form)
+    if (!focus || focus->window() != &m_window)
         return QString();
     return focus->objectName();
 }
 
 bool ShellKeys::giveFocus(const QString &control)
 {
-    auto *widget = m_form.findChild<QWidget *>(control);
+    auto *widget = m_window.findChild<QWidget *>(control);
     if (!widget || !widget->isVisible() || !widget->isEnabled())
         return false;
     widget->setFocus(Qt::OtherFocusReason);
@@ -60,9 +55,9 @@ bool ShellKeys::giveFocus(const QString &control)
 
 void ShellKeys::setPanelColors(const QString &panel, const QColor &text, const QColor &ground)
 {
-    auto *widget = m_form.findChild<QWidget *>(panel);
+    auto *widget = m_window.findChild<QWidget *>(panel);
     if (!widget)
-        throw std::runtime_error("no such panel");
+        return;
     QPalette p = widget->palette();
     p.setColor(QPalette::WindowText, text);
     p.setColor(QPalette::ButtonText, text);
@@ -75,88 +70,66 @@ void ShellKeys::setPanelColors(const QString &panel, const QColor &text, const Q
 
 QColor ShellKeys::menuTextColor() const
 {
-    return toQColor(m_form.settings().MenuTextColor);
+    return textColor ? textColor() : QColor(Qt::white);
 }
 
 void ShellKeys::SetHaptics(int mode)
 {
-    m_form.haptics()->SetHaptics(mode);
+    if (haptics)
+        haptics(mode);
 }
 
 int ShellKeys::currentScreen() const
 {
-    return m_form.currentScreen();
-}
-
-void ShellKeys::SetScreen(int page)
-{
-    m_form.SetScreen(page);
+    return m_window.currentScreen();
 }
 
 void ShellKeys::repaint()
 {
-    m_form.update();
+    m_window.update();
 }
 
 void ShellKeys::takeKeyboardFocus()
 {
-    if (!m_form.core().SuspendPending)
-        m_form.setFocus(Qt::OtherFocusReason);
+    if (!m_core.SuspendPending)
+        m_window.setFocus(Qt::OtherFocusReason);
 }
 
 bool ShellKeys::suspendPending() const
 {
-    return m_form.core().SuspendPending;
+    return m_core.SuspendPending;
 }
 
 void ShellKeys::RadarSystemMessageClick()
 {
-    m_form.positioning().warner().RadarSystemMessageClick();
+    if (radarSwitch)
+        radarSwitch();
 }
 
 bool ShellKeys::tachoPanelVisible() const
 {
-    return m_form.tachoPanelVisible();
+    return m_window.tachoPanelVisible();
 }
 
 void ShellKeys::setTachoPanelVisible(bool visible)
 {
-    m_form.setTachoPanelVisible(visible);
+    m_window.setTachoPanelVisible(visible);
 }
 
 bool ShellKeys::internetConnectionPanelVisible() const
 {
-    return m_form.internetConnectionPanelVisible();
+    return m_window.internetConnectionPanelVisible();
 }
 
 void ShellKeys::setInternetConnectionPanelVisible(bool visible)
 {
-    m_form.setInternetConnectionPanelVisible(visible);
+    m_window.setInternetConnectionPanelVisible(visible);
 }
 
 void ShellKeys::ShowDiskCapacity()
 {
-    m_form.ShowDiskCapacity();
-}
-
-MenuControl &ShellKeys::menu(Menu which)
-{
-    return which == Menu::Main ? *m_form.startMenu() : *m_form.mediaMenu();
-}
-
-QString ShellKeys::mainMenuTitle() const
-{
-    return m_form.MP3AudiPanelTopMidLabel->text();
-}
-
-void ShellKeys::Button21Click()
-{
-    m_form.stepWallpaper(+1);
-}
-
-void ShellKeys::Button22Click()
-{
-    m_form.stepWallpaper(-1);
+    if (showDiskCapacity)
+        showDiskCapacity();
 }
 
 } // namespace velmo

@@ -2,23 +2,26 @@
 
 #include "input/dispatcher.h"
 
-#include <memory>
+#include <functional>
 
 namespace velmo {
 
+class ControlRegistry;
+class Core;
 class TForm1;
 
-// The key dispatcher's view of the shell: every step it takes on a screen
-// goes through here, to the window's screens and subsystems.
+// The key dispatcher's view of the shell: the window's overlays and focus,
+// the wheels by name, the debug channel, and the few keys every screen
+// shares (F2, the title keys).
 class ShellKeys final : public DispatcherHost
 {
 public:
-    explicit ShellKeys(TForm1 &form);
+    ShellKeys(TForm1 &window, Core &core, ControlRegistry &controls);
 
     bool debugMode() const override;
     void debugOutput(const QString &text) override;
     void pressWheel(const QString &wheel) override;
-    void releaseWheel(const QString &wheel) override;
+    void releaseWheel(const QString &wheel, quint16 meaning) override;
     QString focusedControl() const override;
     bool giveFocus(const QString &control) override;
     void setPanelColors(const QString &panel, const QColor &text, const QColor &ground) override;
@@ -26,7 +29,6 @@ public:
     void SetHaptics(int mode) override;
 
     int currentScreen() const override;
-    void SetScreen(int page) override;
     void repaint() override;
     void takeKeyboardFocus() override;
     bool suspendPending() const override;
@@ -42,15 +44,18 @@ public:
     bool internetConnectionPanelVisible() const override;
     void setInternetConnectionPanelVisible(bool visible) override;
     void ShowDiskCapacity() override;
-    bool panicPanelVisible() const override { return false; }
-    void PanicButtonClick() override {}
-    MenuControl &menu(Menu which) override;
-    QString mainMenuTitle() const override;
-    void Button21Click() override;
-    void Button22Click() override;
+
+    // What the subsystems lend: the speed-camera switch, the disk line, the
+    // menu text colour and the haptic feel.
+    std::function<void()> radarSwitch;
+    std::function<void()> showDiskCapacity;
+    std::function<QColor()> textColor;
+    std::function<void(int)> haptics;
 
 private:
-    TForm1 &m_form;
+    TForm1 &m_window;
+    Core &m_core;
+    ControlRegistry &m_controls;
 };
 
 } // namespace velmo

@@ -211,7 +211,6 @@ void TestMovePanel::table()
     QVERIFY(alert);
     QCOMPARE(alert->minLeft, 445);
     QCOMPARE(alert->moveInThreshold, 0);
-    QCOMPARE(alert->screen, velmo::kOverEveryScreen);
     const auto *logMover = velmo::findMovePanelSetup(QStringLiteral("Log_mover"));
     QVERIFY(logMover);
     QCOMPARE(QLatin1String(logMover->sizeLike), QLatin1String("MP3_Mover_Play"));

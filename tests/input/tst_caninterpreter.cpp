@@ -1,8 +1,9 @@
-#include "fakecanhost.h"
 #include "input/caninterpreter.h"
 #include "input/canpanelframes.h"
 #include "input/cansettings.h"
 #include "input/idrivedecoder.h"
+#include "input/keys.h"
+#include "support/canrecorder.h"
 
 #include <QTest>
 
@@ -12,9 +13,16 @@ namespace {
 
 struct Rig
 {
-    explicit Rig(bool away = false) { interpreter.MenuAway = away; }
+    explicit Rig(bool away = false)
+    {
+        interpreter.MenuAway = away;
+        // An angle no frame gives, so the first frame redraws.
+        interpreter.SteeringDialAngle = CanRecorder::NoAngle;
+        host.listen(idrive);
+        host.listen(interpreter);
+    }
     CanSettings settings;
-    FakeCanHost host;
+    CanRecorder host;
     IDriveDecoder idrive{host, settings};
     CanInterpreter interpreter{host, settings, idrive};
 
@@ -48,6 +56,7 @@ private slots:
     void steeringAngle_data();
     void steeringAngle();
     void steeringAngleUnchangedDoesNotRedraw();
+    void steeringDialsStartAtRest();
     void lights_data();
     void lights();
     void parkDistance_data();
@@ -62,6 +71,7 @@ private slots:
 
     void menuAwayBlocksMfWindowAndIDriveButNotArrows();
     void otherMenuThenMainMenu();
+    void menuChangeEffectsComeInOrder();
     void pdcMenuFrameSlidesInOnlyWhenNotAway();
     void repeatedFramesChangeNothing();
     void m3ModeKeepsShellInCharge();
@@ -251,6 +261,24 @@ void TestCanInterpreter::steeringAngleUnchangedDoesNotRedraw()
     QCOMPARE(rig.host.dialUpdates, 1);
     QCOMPARE(rig.host.angleText, QStringLiteral("untouched"));
     QCOMPARE(rig.host.repaints, repaints);
+}
+
+void TestCanInterpreter::steeringDialsStartAtRest()
+{
+    CanSettings settings;
+    CanRecorder host;
+    IDriveDecoder idrive(host, settings);
+    CanInterpreter interpreter(host, settings, idrive);
+    host.listen(interpreter);
+    interpreter.InterpretCANMessage(QStringLiteral("t0C42FFFF")); // straight ahead
+    QCOMPARE(host.dialUpdates, 0);
+    QVERIFY(host.angleText.isNull());
+    QCOMPARE(host.repaints, 0);
+    interpreter.InterpretCANMessage(QStringLiteral("t0C4217FC"));
+    QCOMPARE(host.dialUpdates, 1);
+    QCOMPARE(host.dialAngle, -30);
+    QCOMPARE(host.angleText, QStringLiteral("3"));
+    QCOMPARE(interpreter.SteeringDialAngle, -30);
 }
 
 void TestCanInterpreter::lights_data()
@@ -460,6 +488,31 @@ void TestCanInterpreter::otherMenuThenMainMenu()
     QCOMPARE(rig.host.frames, QStringList{"t1AA8F17F0AFF0000207F\r"});
     QCOMPARE(rig.idrive.IDrive_Encoder, 0);
     QCOMPARE(rig.idrive.IDrive_sensitivity, 110);
+}
+
+void TestCanInterpreter::menuChangeEffectsComeInOrder()
+{
+    Rig rig;
+    rig.feed(kPdcMenu);
+    QCOMPARE(rig.host.calls,
+             (QStringList{"speak ausgeschaltet", "awayStatus SOME OTHER MENU",
+                          "trace " + kPdcMenu +
+                              ", Command is CAN_Menue_change, SOME OTHER detected...we shall "
+                              "accept no more commands",
+                          "debug " + kPdcMenu +
+                              ", forced: Command is CAN_Menue_change, SOME OTHER detected...we "
+                              "shall accept no more commands",
+                          "pdcMover in"}));
+
+    rig.host.calls.clear();
+    rig.feed(kMain);
+    QCOMPARE(rig.host.calls,
+             (QStringList{
+                 "speak eingeschaltet", "disablePanel hidden", "overlaysHidden", "pdcMover out",
+                 "repaint", "awayStatus MAIN MENU",
+                 "debug " + kMain + ", Command is CAN_Menue_change, MAIN MENUE detected...",
+                 "trace " + kMain + ", forced2 Command is CAN_Menue_change, MAIN MENUE detected...",
+                 "frame t1AA8F17F200000000000\r"}));
 }
 
 void TestCanInterpreter::pdcMenuFrameSlidesInOnlyWhenNotAway()

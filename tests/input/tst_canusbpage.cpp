@@ -1,7 +1,8 @@
-#include "fakecanhost.h"
 #include "input/canbus.h"
 #include "input/canusbpage.h"
+#include "input/keys.h"
 #include "platform/serialport.h"
+#include "support/canrecorder.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -26,8 +27,7 @@ struct Rig
         port = owned.get();
         bus = std::make_unique<CanBus>(std::move(owned), host);
         bus->interpreter().MenuAway = false;
-        // The shell routes the interpreter's trace lines into the link.
-        host.onTrace = [this](const QString &text) { bus->CANTrace(text); };
+        host.listen(*bus);
         page = std::make_unique<CanUsbPage>(*bus);
         page->showMessage = [this](const QString &text) { messages.append(text); };
     }
@@ -56,7 +56,7 @@ struct Rig
         return lines;
     }
 
-    FakeCanHost host;
+    CanRecorder host;
     FakeSerialPort *port = nullptr;
     std::unique_ptr<CanBus> bus;
     std::unique_ptr<CanUsbPage> page;
@@ -367,7 +367,7 @@ void TestCanUsbPage::m3ModeHidesMenuAndHapticGroups()
 
 void TestCanUsbPage::traceListFollowsTheLink()
 {
-    FakeCanHost host;
+    CanRecorder host;
     CanBus bus(std::make_unique<FakeSerialPort>(), host);
     bus.link().setClock([] { return QTime(12, 34, 56); });
     bus.CANTrace(QStringLiteral("before the page"));

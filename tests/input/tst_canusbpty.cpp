@@ -1,12 +1,10 @@
 // End to end: a pseudo-terminal pair stands in for the CANUSB adapter. The test
-// holds the master side; the link opens the slave path with the real serial
-// port class.
-#include "fakecanhost.h"
-#include "input/caninterpreter.h"
-#include "input/cansettings.h"
-#include "input/canusblink.h"
-#include "input/idrivedecoder.h"
+// holds the master side; the bus, put together as the shell has it, opens the
+// slave path with the real serial port class.
+#include "input/canbus.h"
+#include "input/keys.h"
 #include "platform/serialport.h"
+#include "support/canrecorder.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -99,12 +97,9 @@ struct Car
     {
         interpreter.MenuAway = false;
         settings.CAN_dupe_interval = QStringLiteral("0");
-        host.onFrame = [this](const QString &f) { link.SendCANFrame(f); };
-        host.onTrace = [this](const QString &t) { link.CANTrace(t); };
-        QObject::connect(&link, &CanUsbLink::frameLine, &link, [this](const QString &line) {
-            lines << line;
-            interpreter.InterpretCANMessage(line);
-        });
+        host.listen(bus);
+        QObject::connect(&link, &CanUsbLink::frameLine, &link,
+                         [this](const QString &line) { lines << line; });
         QObject::connect(&link, &CanUsbLink::systemLog, &link,
                          [this](const QString &l) { log << l; });
         link.setDeviceResolver([this](int) { return device; });
@@ -112,12 +107,12 @@ struct Car
         link.setSupervisorInterval(200);
         link.setSilenceTimeouts(60000, 800);
     }
-    CanSettings settings;
-    FakeCanHost host;
-    IDriveDecoder idrive{host, settings};
-    CanInterpreter interpreter{host, settings, idrive};
-    QtSerialPort port;
-    CanUsbLink link{&port, settings};
+    CanRecorder host;
+    CanBus bus{std::make_unique<QtSerialPort>(), host};
+    CanSettings &settings = bus.settings;
+    IDriveDecoder &idrive = bus.idrive();
+    CanInterpreter &interpreter = bus.interpreter();
+    CanUsbLink &link = bus.link();
     QString device;
     QStringList lines;
     QStringList log;

@@ -1,9 +1,10 @@
 #include "controls/wheelanimation.h"
-#include "fakedispatcherhost.h"
 #include "input/dispatcher.h"
+#include "support/fakedispatcherhost.h"
 
 #include <QTest>
 
+#include <array>
 #include <stdexcept>
 
 using namespace velmo;
@@ -60,7 +61,7 @@ private slots:
     void pageZero();
     void mouseWheel();
     void pressKeySwallowsFailures();
-    void wheelBackReadsLastKey();
+    void wheelBackCarriesTheMeaning();
 };
 
 // Key sequences against the page, the selection of the shown menu and
@@ -156,7 +157,7 @@ void TestDispatcher::keySequences()
         host.mainMenu.items = captions;
     host.mainMenu.selection = selection;
     host.mediaMenu.selection = selection;
-    KeyDispatcher dispatcher(host);
+    ShellKeyDispatcher dispatcher(host);
 
     dispatchAll(dispatcher, keys);
 
@@ -192,7 +193,7 @@ void TestDispatcher::tachoGate()
     FakeDispatcherHost host;
     host.tacho = true;
     host.panic = true;
-    KeyDispatcher dispatcher(host);
+    ShellKeyDispatcher dispatcher(host);
     dispatcher.LastKey = 0x4242;
 
     quint16 code = quint16(key);
@@ -206,7 +207,7 @@ void TestDispatcher::tachoGate()
 void TestDispatcher::overlayToggles()
 {
     FakeDispatcherHost host;
-    KeyDispatcher dispatcher(host);
+    ShellKeyDispatcher dispatcher(host);
 
     dispatcher.PressKey(vk::F6);
     QVERIFY(host.tacho);
@@ -263,7 +264,7 @@ void TestDispatcher::remapWrittenBack()
     FakeDispatcherHost host;
     host.tacho = tacho;
     host.page = 11; // a page without keys of its own yet
-    KeyDispatcher dispatcher(host);
+    ShellKeyDispatcher dispatcher(host);
     quint16 code = quint16(key);
     dispatcher.FormKeyDown(code, Qt::ShiftModifier);
     QCOMPARE(int(code), after);
@@ -273,17 +274,19 @@ void TestDispatcher::f11OnVideoFolderPage()
 {
     FakeDispatcherHost host;
     host.page = 5;
-    KeyDispatcher dispatcher(host);
+    ShellKeyDispatcher dispatcher(host);
     // The video folder's own table, as its screen registers it.
-    struct VideoFolderKeys : ScreenKeyTable
+    struct VideoFolderKeys : KeyTable
     {
-        KeyFlow handleKey(quint16 key, KeyDispatcher &d) override
+        explicit VideoFolderKeys(DispatcherHost &h) : host(h) {}
+        KeyFlow handleKey(quint16 key) override
         {
-            WheelKeys{QStringLiteral("MinMaxVideoImage1"), true}.handle(key, d.host());
+            WheelKeys{QStringLiteral("MinMaxVideoImage1"), true}.handle(key, host);
             return KeyFlow::Stop;
         }
+        DispatcherHost &host;
     };
-    dispatcher.setTable(ScreenSlot::VideoSelect, std::make_unique<VideoFolderKeys>());
+    dispatcher.addScreen(ScreenId::Video_Select, std::make_unique<VideoFolderKeys>(host));
 
     quint16 key = vk::F11;
     dispatcher.FormKeyDown(key);
@@ -300,7 +303,7 @@ void TestDispatcher::homeReleasesEveryWheel()
 {
     FakeDispatcherHost host;
     host.page = 11;
-    KeyDispatcher dispatcher(host);
+    ShellKeyDispatcher dispatcher(host);
     quint16 key = vk::Home;
     dispatcher.FormKeyDown(key);
     QCOMPARE(key, vk::Home);
@@ -312,7 +315,7 @@ void TestDispatcher::titleKeysInVideoPlayer()
 {
     FakeDispatcherHost host;
     host.page = 4;
-    KeyDispatcher dispatcher(host);
+    ShellKeyDispatcher dispatcher(host);
     dispatcher.PressKey(vk::Pause);
     dispatcher.PressKey(vk::Esc);
     QCOMPARE(host.log,
@@ -325,7 +328,7 @@ void TestDispatcher::guardedTitleFailure()
 {
     FakeDispatcherHost host;
     host.throwing = {"Button9Click", "moveVideo:-120"};
-    KeyDispatcher dispatcher(host);
+    ShellKeyDispatcher dispatcher(host);
 
     dispatcher.PressKey(vk::Pause);
     QCOMPARE(host.debugLines, QStringList{"Error 0035"});
@@ -349,7 +352,7 @@ void TestDispatcher::guardedTitleFailure()
 void TestDispatcher::menuStepOrder()
 {
     FakeDispatcherHost host;
-    KeyDispatcher dispatcher(host);
+    ShellKeyDispatcher dispatcher(host);
     dispatcher.PressKey(vk::F8);
     dispatcher.PressKey(vk::F9);
     QCOMPARE(host.log,
@@ -371,7 +374,7 @@ void TestDispatcher::mainMenuPastEnd()
     FakeDispatcherHost host;
     host.mainMenu.items = {"Media", "POI", "Log"}; // a list without its end marker
     host.mainMenu.selection = 2;
-    KeyDispatcher dispatcher(host);
+    ShellKeyDispatcher dispatcher(host);
     dispatcher.PressKey(vk::F8);
     QCOMPARE(host.mainMenu.selection, 2);
     QVERIFY(host.log.isEmpty());
@@ -397,7 +400,7 @@ void TestDispatcher::mediaMenuFocusAndDebug()
 {
     FakeDispatcherHost host;
     host.page = 7;
-    KeyDispatcher dispatcher(host);
+    ShellKeyDispatcher dispatcher(host);
 
     dispatcher.PressKey(vk::F3);
     QCOMPARE(host.log, QStringList{"press:MinMaxUltraImage1"});
@@ -438,9 +441,22 @@ void TestDispatcher::screenStageOrder()
     FakeDispatcherHost host;
     QStringList seen;
     KeyDispatcher dispatcher(host);
-    for (int i = 0; i < kScreenSlotCount; ++i)
-        dispatcher.setTable(ScreenSlot(i),
-                            std::make_unique<RecordingTable>(QString::number(i), &seen));
+    // One table for every place of the stage, named by its position; the
+    // panic check's place answers on every page.
+    const std::array<int, kScreenCount + 1> stagePages = keyStagePages();
+    std::array<KeyTable *, kScreenCount + 1> tables{};
+    const auto rankAt = [&](int i) {
+        return stagePages[size_t(i)] < 0 ? kPanicKeyRank
+                                         : keyStageRank(ScreenId(stagePages[size_t(i)]));
+    };
+    const auto place = [&](int i, RecordingTable *table) {
+        if (tables[size_t(i)])
+            dispatcher.removeTable(tables[size_t(i)]);
+        tables[size_t(i)] = table;
+        dispatcher.addTable(rankAt(i), stagePages[size_t(i)], std::unique_ptr<KeyTable>(table));
+    };
+    for (int i = 0; i < kScreenCount + 1; ++i)
+        place(i, new RecordingTable(QString::number(i), &seen));
 
     // On page 13 the RSS table, the panic check (any page), then nothing.
     host.page = 13;
@@ -451,24 +467,21 @@ void TestDispatcher::screenStageOrder()
     // screen's test further down the order.
     seen.clear();
     auto *rss = new RecordingTable("rss", &seen);
-    rss->action = [&host](quint16, KeyDispatcher &) { host.page = 2; };
-    dispatcher.setTable(ScreenSlot::RSS, std::unique_ptr<ScreenKeyTable>(rss));
+    rss->action = [&host](quint16) { host.page = 2; };
+    place(0, rss);
     host.page = 13;
     dispatcher.PressKey(vk::C);
     QCOMPARE(seen, (QStringList{"rss:43", "1:43", "16:43"}));
 
     // A Stop ends the stage.
     seen.clear();
-    dispatcher.setTable(ScreenSlot::Panic,
-                        std::make_unique<RecordingTable>("panic", &seen, KeyFlow::Stop));
+    place(1, new RecordingTable("panic", &seen, KeyFlow::Stop));
     host.page = 2;
     dispatcher.PressKey(vk::C);
     QCOMPARE(seen, QStringList{"panic:43"});
 
-    // Every slot belongs to its own page.
-    QList<int> pages;
-    for (int i = 0; i < kScreenSlotCount; ++i)
-        pages << pageOfSlot(ScreenSlot(i));
+    // Every place belongs to its own page.
+    QList<int> pages(stagePages.begin(), stagePages.end());
     QCOMPARE(pages,
              (QList<int>{13, -1, 16, 4, 11, 18, 17, 8, 15, 9, 14, 7, 12, 5, 6, 1, 2, 10, 3, 0}));
 }
@@ -479,8 +492,8 @@ void TestDispatcher::panicCheck()
     host.page = 4;
     host.panic = true;
     QStringList seen;
-    KeyDispatcher dispatcher(host);
-    dispatcher.setTable(ScreenSlot::VideoPlay, std::make_unique<RecordingTable>("video", &seen));
+    ShellKeyDispatcher dispatcher(host);
+    dispatcher.addScreen(ScreenId::Video_Play, std::make_unique<RecordingTable>("video", &seen));
 
     dispatcher.PressKey(vk::Space); // Space is Q
     QCOMPARE(host.log, QStringList{"PanicButtonClick"});
@@ -501,7 +514,7 @@ void TestDispatcher::pageZero()
 {
     FakeDispatcherHost host;
     host.page = 0;
-    KeyDispatcher dispatcher(host);
+    ShellKeyDispatcher dispatcher(host);
     dispatcher.PressKey(vk::F8);
     dispatcher.PressKey(vk::F9);
     dispatcher.PressKey(vk::Q);
@@ -513,7 +526,7 @@ void TestDispatcher::pageZero()
 void TestDispatcher::mouseWheel()
 {
     FakeDispatcherHost host;
-    KeyDispatcher dispatcher(host);
+    ShellKeyDispatcher dispatcher(host);
     dispatcher.FormMouseWheelDown();
     dispatcher.FormMouseWheelDown();
     QCOMPARE(host.mainMenu.selection, 2);
@@ -524,8 +537,8 @@ void TestDispatcher::mouseWheel()
 
     // A failure inside is reported with the wheel's own code.
     auto *broken = new RecordingTable("broken", &host.log);
-    broken->action = [](quint16, KeyDispatcher &) { throw std::runtime_error("broken"); };
-    dispatcher.setTable(ScreenSlot::Panic, std::unique_ptr<ScreenKeyTable>(broken));
+    broken->action = [](quint16) { throw std::runtime_error("broken"); };
+    dispatcher.addTable(kPanicKeyRank, -1, std::unique_ptr<KeyTable>(broken));
     dispatcher.FormMouseWheelDown();
     dispatcher.FormMouseWheelUp();
     QCOMPARE(host.debugLines, (QStringList{"Error 0029", "Error 0033"}));
@@ -534,10 +547,10 @@ void TestDispatcher::mouseWheel()
 void TestDispatcher::pressKeySwallowsFailures()
 {
     FakeDispatcherHost host;
-    KeyDispatcher dispatcher(host);
+    ShellKeyDispatcher dispatcher(host);
     auto *broken = new RecordingTable("broken", &host.log);
-    broken->action = [](quint16, KeyDispatcher &) { throw std::runtime_error("broken"); };
-    dispatcher.setTable(ScreenSlot::Panic, std::unique_ptr<ScreenKeyTable>(broken));
+    broken->action = [](quint16) { throw std::runtime_error("broken"); };
+    dispatcher.addTable(kPanicKeyRank, -1, std::unique_ptr<KeyTable>(broken));
 
     dispatcher.PressKey(vk::F8);
     QCOMPARE(dispatcher.LastKey, vk::F8);
@@ -553,25 +566,28 @@ void TestDispatcher::pressKeySwallowsFailures()
 }
 
 // The wheel's back event comes several timer ticks after the key's dispatch
-// has ended; it must still find that key in LastKey.
-void TestDispatcher::wheelBackReadsLastKey()
+// has ended; it carries what the release meant, whatever came since.
+void TestDispatcher::wheelBackCarriesTheMeaning()
 {
     FakeDispatcherHost host;
-    KeyDispatcher dispatcher(host);
+    ShellKeyDispatcher dispatcher(host);
     WheelAnimation wheel;
     QList<quint16> backs;
+    quint16 meaning = 0;
     host.onPress = [&](const QString &name) {
         if (name == QLatin1String("MinMaxImage1"))
             wheel.press(QRect(159, 198, 78, 159));
     };
     host.onRelease = [&](const QString &name) {
-        if (name == QLatin1String("MinMaxImage1"))
+        if (name == QLatin1String("MinMaxImage1")) {
+            meaning = host.releaseMeanings.last();
             wheel.release();
+        }
     };
     auto runTimer = [&] {
         for (int i = 0; i < 20 && wheel.busy(); ++i) {
             if (wheel.tick().buttonBack)
-                backs << dispatcher.LastKey;
+                backs << meaning;
         }
     };
 

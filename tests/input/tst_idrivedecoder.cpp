@@ -1,8 +1,9 @@
-#include "fakecanhost.h"
 #include "input/caninterpreter.h"
 #include "input/canpanelframes.h"
 #include "input/cansettings.h"
 #include "input/idrivedecoder.h"
+#include "input/keys.h"
+#include "support/canrecorder.h"
 
 #include <QTest>
 
@@ -22,9 +23,14 @@ QString idriveFrame(const char *pushState, int counter)
 
 struct Rig
 {
-    Rig() { interpreter.MenuAway = false; }
+    Rig()
+    {
+        interpreter.MenuAway = false;
+        host.listen(idrive);
+        host.listen(interpreter);
+    }
     CanSettings settings;
-    FakeCanHost host;
+    CanRecorder host;
     IDriveDecoder idrive{host, settings};
     CanInterpreter interpreter{host, settings, idrive};
 

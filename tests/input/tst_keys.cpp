@@ -1,7 +1,7 @@
-#include "fakedispatcherhost.h"
 #include "input/dispatcher.h"
 #include "input/keypatterns.h"
 #include "input/keys.h"
+#include "support/fakedispatcherhost.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -24,7 +24,7 @@ struct Window
 {
     FakeDispatcherHost host;
     QStringList seen;
-    KeyDispatcher dispatcher{host};
+    ShellKeyDispatcher dispatcher{host};
     QWidget window;
     QLineEdit *edit = new QLineEdit(&window);
     QLineEdit *other = new QLineEdit(&window);
@@ -33,8 +33,7 @@ struct Window
     Window()
     {
         host.page = 11;
-        dispatcher.setTable(ScreenSlot::FileMan,
-                            std::make_unique<RecordingTable>("fileman", &seen));
+        dispatcher.addScreen(ScreenId::FileMan, std::make_unique<RecordingTable>("fileman", &seen));
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(edit);
         layout->addWidget(other);

@@ -1,4 +1,7 @@
+#include "core/diagnostics.h"
+#include "platform/serialport.h"
 #include "positioning/gpsprocessor.h"
+#include "positioning/positioning.h"
 #include "positioning/speedcams.h"
 
 #include <QLocale>
@@ -12,18 +15,40 @@ using namespace velmo;
 
 namespace {
 
-class FakeSink : public RadarWarningSink
+// Keeps what a warning asks of the rest of the shell, by kind and all of it
+// in order in `calls`. Listens to a SpeedCamWarner or to a Positioning.
+struct WarningRecorder
 {
-public:
-    void playWarning(const QString &wavPath) override { sounds << wavPath; }
-    void sendCanFrame(const QString &frame) override { frames << frame; }
-    void showAlert() override { ++shown; }
-    void hideAlert() override { ++hidden; }
+    template <class Source> void listen(Source &source)
+    {
+        QObject::connect(&source, &Source::waveWanted, &source, [this](const QString &path) {
+            sounds << path;
+            calls << "wave " + path;
+        });
+        QObject::connect(&source, &Source::frameToSend, &source, [this](const QString &frame) {
+            frames << frame;
+            calls << "frame " + frame;
+        });
+        QObject::connect(&source, &Source::alertSlide, &source, [this](bool in) {
+            ++(in ? shown : hidden);
+            calls << (in ? QStringLiteral("alert in") : QStringLiteral("alert out"));
+        });
+    }
 
+    QStringList calls;
     QStringList sounds;
     QStringList frames;
     int shown = 0;
     int hidden = 0;
+};
+
+class DebugLines : public Diagnostics
+{
+public:
+    bool debugMode() const override { return debug; }
+    void debugOutput(const QString &text) override { lines << text; }
+    bool debug = false;
+    QStringList lines;
 };
 
 const double CarLat = 48.1173;
@@ -275,8 +300,9 @@ void TestSpeedCams::warningCone()
     const double az = double(b.Azimuth2);
     const double course = std::fmod(std::trunc(az) - rel + 720.0, 360.0) + 0.5;
 
-    FakeSink sink;
-    SpeedCamWarner w(&sink);
+    WarningRecorder sink;
+    SpeedCamWarner w;
+    sink.listen(w);
     GpsFixState fix = movingAt(CarLat, CarLon, course);
     w.setFixSource([&] { return fix; });
     w.setWarningSound(QStringLiteral("/sounds/warn.wav"));
@@ -299,8 +325,9 @@ void TestSpeedCams::warningCone()
 
 void TestSpeedCams::noCheckWithoutFixOrStanding()
 {
-    FakeSink sink;
-    SpeedCamWarner w(&sink);
+    WarningRecorder sink;
+    SpeedCamWarner w;
+    sink.listen(w);
     GpsFixState fix = movingAt(CarLat, CarLon, 0.0);
     w.setFixSource([&] { return fix; });
     w.table().append(cam(latitudeNorthAt(0.3), CarLon));
@@ -332,8 +359,9 @@ void TestSpeedCams::noCheckWithoutFixOrStanding()
 
 void TestSpeedCams::warningNotExtendedWhileShown()
 {
-    FakeSink sink;
-    SpeedCamWarner w(&sink);
+    WarningRecorder sink;
+    SpeedCamWarner w;
+    sink.listen(w);
     GpsFixState fix = movingAt(CarLat, CarLon, 0.0);
     w.setFixSource([&] { return fix; });
     w.table().append(cam(latitudeNorthAt(0.4), CarLon));
@@ -369,8 +397,9 @@ void TestSpeedCams::warningNotExtendedWhileShown()
 
 void TestSpeedCams::switchOnOff()
 {
-    FakeSink sink;
-    SpeedCamWarner w(&sink);
+    WarningRecorder sink;
+    SpeedCamWarner w;
+    sink.listen(w);
     GpsFixState fix = movingAt(CarLat, CarLon, 0.0);
     w.setFixSource([&] { return fix; });
     w.table().append(cam(latitudeNorthAt(5.0), CarLon));
@@ -401,7 +430,7 @@ void TestSpeedCams::switchOnOff()
 
 void TestSpeedCams::sensitivitySteps()
 {
-    SpeedCamWarner w(nullptr);
+    SpeedCamWarner w;
     w.setDecimalSeparator(QLatin1Char(','));
     QCOMPARE(w.RadarSensitivityLabel, QStringLiteral("1,0 km"));
     QSignalSpy redraw(&w, &SpeedCamWarner::redrawRequested);
@@ -419,16 +448,26 @@ void TestSpeedCams::drivePastShippedCameras()
 {
     // The shipped sample list, a drive due north towards its first camera
     // with warnings on from the start: the near table built at start lies
-    // around 0/0, the first fix must rebuild it.
-    FakeSink sink;
-    SpeedCamWarner w(&sink);
+    // around 0/0, the first fix must rebuild it. The parts are put together
+    // as the shell has them.
+    DebugLines debug;
+    Positioning positioning(std::make_unique<FakeSerialPort>(), debug);
+    SpeedCamWarner &w = positioning.warner();
+    GpsProcessor &p = positioning.processor();
+    WarningRecorder sink;
+    sink.listen(positioning);
     w.setWarningSound(QStringLiteral("warn.wav"));
     QStringList log;
-    w.setLogger([&](const QString &s) { log << s; });
+    QObject::connect(&positioning, &Positioning::systemLog, [&](const QString &s) { log << s; });
     QVERIFY(w.LoadSpeedCamList(QStringLiteral(VELMO_SOURCE_DIR "/data")) > 0);
     QCOMPARE(log.last(), QStringLiteral("SpeedCam list created - items=%1").arg(w.table().count()));
-    GpsProcessor p;
-    p.setSpeedCamWarner(&w);
+    // The list's trace is for debug mode only.
+    QVERIFY(debug.lines.isEmpty());
+    debug.debug = true;
+    positioning.loadSpeedCams(QStringLiteral(VELMO_SOURCE_DIR "/data"));
+    QCOMPARE(debug.lines.first(), QStringLiteral("SpeedCamText.txt file opened"));
+    QCOMPARE(debug.lines.last(), QStringLiteral("SpeedCamText.txt file closed"));
+    debug.debug = false;
     w.applyStoredSwitch(true);
     QVERIFY(w.NearCamTable().empty());
 
@@ -445,6 +484,7 @@ void TestSpeedCams::drivePastShippedCameras()
     // About 2.2 km out at the start: the warning comes within 1 km.
     QVERIFY2(warnedAt >= 11 && warnedAt <= 12, qPrintable(QString::number(warnedAt)));
     QCOMPARE(sink.frames.first(), QStringLiteral("t1F62B1F1\r"));
+    QCOMPARE(sink.calls.mid(0, 3), (QStringList{"wave warn.wav", "frame t1F62B1F1\r", "alert in"}));
     QCOMPARE(w.Alert_RadarWarning_limit, QStringLiteral("50"));
     QCOMPARE(p.labels.GPSLabel, LabelColour::Grey);
 
@@ -453,6 +493,10 @@ void TestSpeedCams::drivePastShippedCameras()
     p.ProcessGPSData(ggaAt(CarLat, CarLon) + speed);
     QVERIFY(w.RadarWarning_distance.isEmpty());
     QVERIFY(w.Alert_RadarWarning_limit.isEmpty());
+
+    // The end of the display period takes the alert away.
+    w.AlertDisappearTimerTimer();
+    QCOMPARE(sink.calls.last(), QStringLiteral("alert out"));
 }
 
 QTEST_GUILESS_MAIN(TestSpeedCams)

@@ -1,11 +1,18 @@
 #include "controls/minmaximage.h"
 #include "controls/movepanel.h"
+#include "input/canbus.h"
 #include "input/dispatcher.h"
+#include "media/mediamodule.h"
 #include "platform/platform.h"
 #include "positioning/gpspanel.h"
 #include "positioning/positioning.h"
+#include "positioning/positioningmodule.h"
+#include "shell/application.h"
+#include "shell/lookmodule.h"
 #include "shell/mainwindow.h"
 #include "shell/menuscreen.h"
+#include "shell/navigator.h"
+#include "shell/settingsscreen.h"
 #include "shell/startup.h"
 #include "shell/virtualcontroller.h"
 
@@ -31,7 +38,8 @@ class TestMainWindow : public QObject
     {
         QTemporaryDir home;
         FakePlatform fake;
-        std::unique_ptr<TForm1> form;
+        std::unique_ptr<Application> form;
+        quint16 back = 0;
         QStringList debugLines;
 
         explicit Shell(const QStringList &args = {QStringLiteral("velmo")},
@@ -40,7 +48,7 @@ class TestMainWindow : public QObject
             seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
             if (prepare)
                 prepare(home.path() + QLatin1Char('/'));
-            form = std::make_unique<TForm1>(fake.platform(), args, home.path());
+            form = std::make_unique<Application>(fake.platform(), args, home.path());
             form->core().debugSink = [this](const QString &l) { debugLines << l; };
         }
         QString file(const QString &name) const { return home.filePath(name); }
@@ -89,7 +97,7 @@ private slots:
         QVERIFY(log.at(5).endsWith(QStringLiteral("load")) || log.at(5).endsWith(QLatin1Char('%')));
         const QStringList rest = log.mid(6);
         const QStringList expected = {QStringLiteral("Setting MP3 Dir to ") +
-                                          s.form->settings().Edit3,
+                                          s.form->media().settings.Edit3,
                                       QStringLiteral("Now reading GPSMouse-ini setting"),
                                       QStringLiteral("Now reading M3 settings"),
                                       QStringLiteral("We are in 7 series mode"),
@@ -100,8 +108,8 @@ private slots:
         // Debug mode repeats every log line on the debugger output.
         for (const QString &line : log)
             QVERIFY2(s.debugLines.contains(line), qPrintable(line));
-        QVERIFY(s.form->Panel18->isVisibleTo(s.form.get()));
-        QCOMPARE(s.form->currentScreen(), int(Start));
+        QVERIFY(s.form->window()->Panel18->isVisibleTo(s.form->window()));
+        QCOMPARE(s.form->currentScreen(), pageOf(ScreenId::Start));
         QCOMPARE(s.form->MP3AudiPanelTopMidLabel->text(), QStringLiteral("Main"));
         QVERIFY(!s.form->terminateRequested());
     }
@@ -150,7 +158,7 @@ private slots:
             QStringList({skin + QStringLiteral("Icons/speedshield.bmp not found, shutting down..."),
                          skin + QStringLiteral("Layers/osd_dir.bmp not found, shutting down...")}));
         QVERIFY(s.form->terminateRequested());
-        QVERIFY(!s.form->isVisible());
+        QVERIFY(!s.form->window()->isVisible());
     }
 
     void skinFolderFallsBack()
@@ -197,7 +205,7 @@ private slots:
         s.form->settings().desktopCommand = QStringLiteral("xdg-open \"my folder\"");
         s.fake.power.suspendAllowed = allowed;
         s.fake.power.hibernateAllowed = allowed;
-        QSignalSpy quit(s.form.get(), &TForm1::quitRequested);
+        QSignalSpy quit(s.form.get(), &Application::quitRequested);
         s.form->YesShutdownPanelClick();
 
         QTEST(s.fake.power.calls, "powerCalls");
@@ -231,7 +239,7 @@ private slots:
         Shell s(args);
         s.form->FormCreate();
         s.fake.launcher.succeeds = starts;
-        QSignalSpy quit(s.form.get(), &TForm1::quitRequested);
+        QSignalSpy quit(s.form.get(), &Application::quitRequested);
         const int linesBefore = s.form->core().systemLog().size();
         s.form->restartpanelClick();
         QCOMPARE(s.fake.launcher.started.size(), 1);
@@ -284,9 +292,9 @@ private slots:
                       "[Pathes]\r\nMAIN=/elsewhere/pic.jpg\r\n");
         });
         s.form->FormCreate();
-        QVERIFY(s.form->FileListBox1.size() >= 2);
-        QCOMPARE(s.form->Global_filelist_index, 0);
-        QCOMPARE(s.form->wallpaperSelection, s.form->FileListBox1.size() - 1);
+        QVERIFY(s.form->look().FileListBox1.size() >= 2);
+        QCOMPARE(s.form->look().Global_filelist_index, 0);
+        QCOMPARE(s.form->look().wallpaperSelection, s.form->look().FileListBox1.size() - 1);
     }
 
     void closingSavesAndDriversLogStartsPrivate()
@@ -296,8 +304,8 @@ private slots:
                       "[Global_log]\r\nEnabled=1\r\n[Driverslog]\r\nlast entry=trip 1\r\n");
         });
         s.form->FormCreate();
-        QVERIFY(!s.form->settings().Global_log);
-        s.form->close();
+        QVERIFY(!s.form->positioningModule().settings.Global_log);
+        s.form->window()->close();
         QFile f(s.file(QStringLiteral("VelmoA.ini")));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());
@@ -326,9 +334,14 @@ private slots:
         // A sentence split across two blocks reaches the POI screen once.
         port->inject("$GPGGA,123519,4807.038,N,01131.0");
         port->inject("00,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n");
-        QCOMPARE(s.form->gpsPanel()->label(QStringLiteral("NAV_SatNum"))->text(),
-                 QStringLiteral("08 SATs "));
-        QVERIFY(!s.form->gpsPanel()->label(QStringLiteral("NAV_LAT"))->text().isEmpty());
+        QCOMPARE(
+            s.form->positioningModule().gpsPanel()->label(QStringLiteral("NAV_SatNum"))->text(),
+            QStringLiteral("08 SATs "));
+        QVERIFY(!s.form->positioningModule()
+                     .gpsPanel()
+                     ->label(QStringLiteral("NAV_LAT"))
+                     ->text()
+                     .isEmpty());
         s.form->SaveSettings();
         QFile f(s.file(QStringLiteral("VelmoA.ini")));
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -343,7 +356,8 @@ private slots:
                       "[Ports]\r\nCOM4=/dev/can-test\r\n");
         });
         QList<quint16> keys;
-        s.form->keyRoad = [&keys](quint16 vk) { keys << vk; };
+        QObject::connect(&s.form->canBus().interpreter(), &CanInterpreter::keyPressed,
+                         [&keys](quint16 vk) { keys << vk; });
         s.form->FormCreate();
         FakeSerialPort *port = s.fake.serialPorts.at(1);
         QCOMPARE(port->device(), QStringLiteral("/dev/can-test"));
@@ -352,7 +366,7 @@ private slots:
         const qsizetype at = log.indexOf(QStringLiteral("INI Trying to start CANUSB on COM 4"));
         QVERIFY(at > 0);
         QCOMPARE(log.at(at + 1), QStringLiteral("CANUSB is now open"));
-        QVERIFY(!s.form->Panel18->isVisibleTo(s.form.get()));
+        QVERIFY(!s.form->window()->Panel18->isVisibleTo(s.form->window()));
 
         // The main menu's haptic frame waits for the adapter's open command.
         QTRY_VERIFY(port->written.contains("\rO\r"));
@@ -389,7 +403,7 @@ private slots:
         can->written.clear();
         s.form->dispatcher().PressKey(0x72);
         s.form->dispatcher().PressKey(0x43);
-        QTRY_COMPARE(s.form->currentScreen(), int(Media));
+        QTRY_COMPARE(s.form->currentScreen(), pageOf(ScreenId::Media));
         QVERIFY2(can->written.contains("t1AA8F"), can->written.constData());
     }
 
@@ -400,9 +414,9 @@ private slots:
                       "[Global_radarwarning]\r\nEnabled=1\r\n[CAN2ComPort]\r\nEnabled=1\r\n");
         });
         s.form->FormCreate();
-        RadarMenu *menu = s.form->radarMenu();
+        RadarMenu *menu = s.form->positioningModule().radarMenu();
         QCOMPARE(menu->RadarSystemMessage->text(), QStringLiteral("now On"));
-        QVERIFY(!s.form->findChild<QLabel *>(QStringLiteral("sensorlabel"))->isHidden());
+        QVERIFY(!s.form->window()->findChild<QLabel *>(QStringLiteral("sensorlabel"))->isHidden());
 
         // Driving north towards the first sample camera: the warning sound,
         // the hazard-light frame to the car and the alert panel.
@@ -415,16 +429,20 @@ private slots:
                     speed);
         gps->inject("$GPGGA,120001.00,4806.60000,N,01130.99600,E,1,09,0.9,520.0,M,47.0,M,,*00\r\n" +
                     speed);
-        QVERIFY(s.fake.sound.played.contains(QStringLiteral("async:") + s.form->settings().Edit9));
+        QVERIFY(s.fake.sound.played.contains(QStringLiteral("async:") +
+                                             s.form->positioningModule().settings.Edit9));
         QTRY_VERIFY(can->written.contains("t1F62B1F1\r"));
         QTRY_VERIFY(s.form->mover(QStringLiteral("alertpanel"))->isResting());
-        QCOMPARE(s.form->gpsPanel()->label(QStringLiteral("Alert_RadarWarning_limit"))->text(),
+        QCOMPARE(s.form->positioningModule()
+                     .gpsPanel()
+                     ->label(QStringLiteral("Alert_RadarWarning_limit"))
+                     ->text(),
                  QStringLiteral("50"));
 
         // F2 switches the warnings off, and the next save keeps it.
         s.form->dispatcher().PressKey(0x71);
         QCOMPARE(menu->RadarSystemMessage->text(), QStringLiteral("now Off"));
-        QVERIFY(s.form->findChild<QLabel *>(QStringLiteral("sensorlabel"))->isHidden());
+        QVERIFY(s.form->window()->findChild<QLabel *>(QStringLiteral("sensorlabel"))->isHidden());
         s.form->SaveSettings();
         QFile f(s.file(QStringLiteral("VelmoA.ini")));
         QVERIFY(f.open(QIODevice::ReadOnly));

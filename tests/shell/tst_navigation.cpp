@@ -4,9 +4,12 @@
 #include "input/canbus.h"
 #include "input/dispatcher.h"
 #include "platform/platform.h"
+#include "shell/application.h"
 #include "shell/mainwindow.h"
 #include "shell/menuscreen.h"
+#include "shell/navigator.h"
 #include "shell/settingsnotebook.h"
+#include "shell/settingsscreen.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -52,17 +55,19 @@ class TestNavigation : public QObject
         QTemporaryDir home;
         FakePlatform fake;
         RecordingHaptics haptics;
-        std::unique_ptr<TForm1> form;
+        std::unique_ptr<Application> form;
+        quint16 back = 0;
         QList<int> brightness;
         QList<int> waits;
 
         Shell()
         {
             seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
-            form = std::make_unique<TForm1>(fake.platform(), QStringList{"velmo"}, home.path());
+            form =
+                std::make_unique<Application>(fake.platform(), QStringList{"velmo"}, home.path());
             form->setHaptics(&haptics);
-            form->SetBrightness = [this](int level) { brightness << level; };
-            form->blockFor = [this](int ms) { waits << ms; };
+            form->navigator().SetBrightness = [this](int level) { brightness << level; };
+            form->navigator().blockFor = [this](int ms) { waits << ms; };
             form->FormCreate();
             haptics.calls.clear();
         }
@@ -100,12 +105,12 @@ private slots:
     void fadeSchedule()
     {
         Shell s;
-        s.form->FadeScreenOut();
+        s.form->navigator().FadeScreenOut();
         QCOMPARE(s.brightness, QList<int>({128, 112, 96, 80, 64, 48, 32, 16, 0}));
         QCOMPARE(s.waits, QList<int>({24, 28, 32, 39, 49, 66, 99, 199}));
         s.brightness.clear();
         s.waits.clear();
-        s.form->FadeScreenIn();
+        s.form->navigator().FadeScreenIn();
         QCOMPARE(s.brightness, QList<int>({0, 16, 32, 48, 64, 80, 96, 112, 128}));
         QCOMPARE(s.waits, QList<int>({199, 99, 66, 49, 39, 32, 28, 24}));
     }
@@ -114,14 +119,14 @@ private slots:
     {
         Shell s;
         s.form->startMenu()->list()->setItemIndex(0);
-        s.form->dispatcher().LastKey = 2;
-        s.form->MinMaxImage1ButtonBack();
-        QCOMPARE(s.form->currentScreen(), int(Media));
+        s.back = 2;
+        s.form->startMenu()->MinMaxImage1ButtonBack(s.back);
+        QCOMPARE(s.form->currentScreen(), pageOf(ScreenId::Media));
         QCOMPARE(s.brightness.size(), 18);
         QCOMPARE(s.brightness.last(), 128);
-        s.form->dispatcher().LastKey = 81;
-        s.form->MinMaxUltraImage1ButtonBack();
-        QCOMPARE(s.form->currentScreen(), int(Start));
+        s.back = 81;
+        s.form->mediaMenu()->MinMaxUltraImage1ButtonBack(s.back);
+        QCOMPARE(s.form->currentScreen(), pageOf(ScreenId::Start));
     }
 
     void keysWorkTheMenus()
@@ -142,17 +147,17 @@ private slots:
         press(0x72); // F3
         press(0x43); // C
         QCOMPARE(keys.LastKey, quint16(2));
-        QTRY_COMPARE(s.form->currentScreen(), int(Media));
+        QTRY_COMPARE(s.form->currentScreen(), pageOf(ScreenId::Media));
         QCOMPARE(s.brightness.size(), 18);
         press(0x72);
         press(0x51); // Q
-        QTRY_COMPARE(s.form->currentScreen(), int(Start));
+        QTRY_COMPARE(s.form->currentScreen(), pageOf(ScreenId::Start));
     }
 
     void mouseWheelStepsTheMenu()
     {
         Shell s;
-        s.form->show();
+        s.form->window()->show();
         QWheelEvent down(QPointF(300, 200), QPointF(300, 200), QPoint(), QPoint(0, -240),
                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(s.form->startMenu()->list(), &down);
@@ -162,35 +167,35 @@ private slots:
     void firstDriversLogVisitPassesThroughTheMap()
     {
         Shell s;
-        s.form->SetScreen(Fahrtenbuch);
-        QCOMPARE(s.form->currentScreen(), int(MapPointMap));
+        s.form->SetScreen(pageOf(ScreenId::Fahrtenbuch));
+        QCOMPARE(s.form->currentScreen(), pageOf(ScreenId::MapPointMap));
         NamedTimer *timer = s.form->timers().get(QStringLiteral("LogControlCreateTimer"));
         QCOMPARE(timer->interval(), 4000);
         timer->fire();
         QVERIFY(!timer->isActive());
-        QCOMPARE(s.form->currentScreen(), int(Fahrtenbuch));
-        s.form->SetScreen(Start);
-        s.form->SetScreen(Fahrtenbuch);
-        QCOMPARE(s.form->currentScreen(), int(Fahrtenbuch));
+        QCOMPARE(s.form->currentScreen(), pageOf(ScreenId::Fahrtenbuch));
+        s.form->SetScreen(pageOf(ScreenId::Start));
+        s.form->SetScreen(pageOf(ScreenId::Fahrtenbuch));
+        QCOMPARE(s.form->currentScreen(), pageOf(ScreenId::Fahrtenbuch));
     }
 
     void settingsBackSavesThenReturns()
     {
         Shell s;
         s.form->startMenu()->list()->setItemIndex(3);
-        s.form->dispatcher().LastKey = 2;
-        s.form->MinMaxImage1ButtonBack();
-        QCOMPARE(s.form->currentScreen(), int(SettingsScreen));
+        s.back = 2;
+        s.form->startMenu()->MinMaxImage1ButtonBack(s.back);
+        QCOMPARE(s.form->currentScreen(), pageOf(ScreenId::Settings));
         TBMW7erMovePanel *panel = s.form->mover(QStringLiteral("Settings_Mover_Panel"));
         finishSlide(panel);
         QCOMPARE(panel->x(), panel->MinLeft());
-        s.form->dispatcher().LastKey = 81;
-        s.form->MinMaxSettingsImage1ButtonBack();
+        s.back = 81;
+        s.form->settingsScreen()->MinMaxSettingsImage1ButtonBack(s.back);
         QVERIFY(QFile::exists(s.home.filePath(QStringLiteral("VelmoA.ini"))));
-        QCOMPARE(s.form->currentScreen(), int(SettingsScreen));
+        QCOMPARE(s.form->currentScreen(), pageOf(ScreenId::Settings));
         finishSlide(panel);
         QVERIFY(panel->isParked());
-        QCOMPARE(s.form->currentScreen(), int(Start));
+        QCOMPARE(s.form->currentScreen(), pageOf(ScreenId::Start));
     }
 
     void settingsWheelStepsThroughTheNotebook()
@@ -201,15 +206,15 @@ private slots:
         QCOMPARE(notebook->TabbedNotebook1->tabText(6),
                  QStringLiteral("Main Image, ports && Sound"));
         QCOMPARE(notebook->currentPage(), 0);
-        s.form->dispatcher().LastKey = 67;
+        s.back = 67;
         for (int i = 0; i < 10; ++i)
-            s.form->MinMaxSettingsImage1ButtonBack();
+            s.form->settingsScreen()->MinMaxSettingsImage1ButtonBack(s.back);
         QCOMPARE(notebook->currentPage(), 10);
-        s.form->MinMaxSettingsImage1ButtonBack();
+        s.form->settingsScreen()->MinMaxSettingsImage1ButtonBack(s.back);
         QCOMPARE(notebook->currentPage(), 0);
-        s.form->MinMaxSettingsImage1ButtonBack();
-        s.form->dispatcher().LastKey = 81;
-        s.form->MinMaxSettingsImage1ButtonBack();
+        s.form->settingsScreen()->MinMaxSettingsImage1ButtonBack(s.back);
+        s.back = 81;
+        s.form->settingsScreen()->MinMaxSettingsImage1ButtonBack(s.back);
         QCOMPARE(notebook->currentPage(), 0);
     }
 
@@ -231,29 +236,29 @@ private slots:
     void infoPanelAndInactiveOverlay()
     {
         Shell s;
-        s.form->showInfo(QStringLiteral("<b>copied</b>"), 10000);
-        QVERIFY(!s.form->InfoPanel->isHidden());
-        QCOMPARE(s.form->InfoMessage->textFormat(), Qt::PlainText);
+        s.form->window()->showInfo(QStringLiteral("<b>copied</b>"), 10000);
+        QVERIFY(!s.form->window()->InfoPanel->isHidden());
+        QCOMPARE(s.form->window()->InfoMessage->textFormat(), Qt::PlainText);
         NamedTimer *timer = s.form->timers().get(QStringLiteral("InfoPanel_DisappearTimer"));
         QCOMPARE(timer->interval(), 10000);
         timer->fire();
-        QVERIFY(s.form->InfoPanel->isHidden());
+        QVERIFY(s.form->window()->InfoPanel->isHidden());
         QVERIFY(!timer->isActive());
 
-        QVERIFY(s.form->Disable_panel->isVisibleTo(s.form.get()));
-        s.form->Disable_ImageClick();
-        QVERIFY(!s.form->Disable_panel->isVisibleTo(s.form.get()));
+        QVERIFY(s.form->window()->Disable_panel->isVisibleTo(s.form->window()));
+        s.form->window()->Disable_ImageClick();
+        QVERIFY(!s.form->window()->Disable_panel->isVisibleTo(s.form->window()));
     }
 
     void offlineMediaItemsDoNothing()
     {
         Shell s;
-        s.form->SetScreen(Media);
+        s.form->SetScreen(pageOf(ScreenId::Media));
         for (int item = 2; item <= 6; ++item) {
             s.form->mediaMenu()->list()->setItemIndex(item);
-            s.form->dispatcher().LastKey = 67;
-            s.form->MinMaxUltraImage1ButtonBack();
-            QCOMPARE(s.form->currentScreen(), int(Media));
+            s.back = 67;
+            s.form->mediaMenu()->MinMaxUltraImage1ButtonBack(s.back);
+            QCOMPARE(s.form->currentScreen(), pageOf(ScreenId::Media));
         }
     }
 };

@@ -1,6 +1,13 @@
-#include "shell/colors.h"
 #include "core/inifile.h"
+#include "input/canmodule.h"
+#include "media/mediamodule.h"
+#include "online/onlinemodule.h"
+#include "positioning/positioningmodule.h"
+#include "shell/colors.h"
 #include "shell/settings.h"
+
+#include <algorithm>
+#include <functional>
 
 #include <QDir>
 #include <QFile>
@@ -14,11 +21,57 @@ class TestSettingsFile : public QObject
     Q_OBJECT
 
 private:
-    SettingsDefaults defaults() const
+    static SettingsDefaults defaults()
     {
         return SettingsDefaults{QStringLiteral("/prog/"), QStringLiteral("/home/u/Music"),
                                 QStringLiteral("/home/u/Videos")};
     }
+
+    // The whole file: every owner's keys, read and written through each
+    // owner's own functions, as the program does.
+    struct WholeFile
+    {
+        Settings shell;
+        CanFileSettings can;
+        PositioningSettings gps;
+        MediaSettings media;
+        OnlineSettings online;
+
+        static WholeFile defaults()
+        {
+            const SettingsDefaults d = TestSettingsFile::defaults();
+            WholeFile f;
+            f.shell = defaultSettings(d);
+            f.gps.Edit9 = d.programFolder + QStringLiteral("warning.wav");
+            f.media = defaultMediaSettings(d.programFolder, d.musicFolder, d.videoFolder);
+            return f;
+        }
+        static WholeFile read(const IniFile &ini, bool failed)
+        {
+            const SettingsDefaults d = TestSettingsFile::defaults();
+            WholeFile f = defaults();
+            f.shell = readSettings(ini, failed, d);
+            f.can = readCanFileSettings(ini, failed);
+            readPositioningSettings(ini, failed, d.programFolder, f.gps);
+            readMediaSettings(ini, failed, f.media);
+            f.online = readOnlineSettings(ini, failed);
+            return f;
+        }
+        // The owners write in either order; the file comes out the same.
+        void write(IniFile &ini, const QString *logLast, bool reversed = false) const
+        {
+            SettingsWriter w;
+            const std::function<void()> owners[] = {
+                [&] { writeSettings(w, shell); }, [&] { writeCanFileSettings(w, can); },
+                [&] { writePositioningSettings(w, gps, logLast); },
+                [&] { writeMediaSettings(w, media); }, [&] { writeOnlineSettings(w, online); }};
+            if (reversed)
+                std::for_each(std::rbegin(owners), std::rend(owners), [](auto &o) { o(); });
+            else
+                std::for_each(std::begin(owners), std::end(owners), [](auto &o) { o(); });
+            w.writeTo(ini);
+        }
+    };
 
 private slots:
     void colorNames_data()
@@ -101,11 +154,11 @@ private slots:
 
     void freshFileHasTheFixedWriteOrder()
     {
-        Settings s = defaultSettings(defaults());
-        s.TotalKilometres = 1234.6;
+        WholeFile s = WholeFile::defaults();
+        s.gps.TotalKilometres = 1234.6;
         IniFile ini;
         const QString last = QStringLiteral("2026-12-01 trip");
-        writeSettings(ini, s, &last);
+        s.write(ini, &last);
         const QString text = ini.toText();
         const QStringList expected = {"[iDriveTiming]",
                                       "CAN_dupe_interval=900",
@@ -190,41 +243,44 @@ private slots:
                                       "[Linux]",
                                       "DesktopCommand="};
         QCOMPARE(text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), expected);
+        IniFile reversed;
+        s.write(reversed, &last, true);
+        QCOMPARE(reversed.toText(), text);
     }
 
     void roundTripKeepsEveryValue()
     {
-        Settings s = defaultSettings(defaults());
-        s.CAN_dupe_interval = QStringLiteral("750");
-        s.Edit21 = QStringLiteral("Hauptmenü");
-        s.MenuTextColor = 0x123456;
-        s.cpx[9] = 0xFFFF00;
-        s.RadioGroup1 = 4;
-        s.GPSMouseEnabledBox = true;
-        s.CAN2COMEnabledBox = true;
-        s.RadioGroup3 = 2;
-        s.RadioGroup4 = 5;
-        s.ScrollBar4 = 150;
-        s.ScrollBar5 = 300;
-        s.MouseEnabledBox = false;
-        s.comDevices[3] = QStringLiteral("/dev/serial/by-id/canusb");
+        WholeFile s = WholeFile::defaults();
+        s.can.CAN_dupe_interval = QStringLiteral("750");
+        s.shell.Edit21 = QStringLiteral("Hauptmenü");
+        s.shell.MenuTextColor = 0x123456;
+        s.shell.cpx[9] = 0xFFFF00;
+        s.shell.RadioGroup1 = 4;
+        s.gps.GPSMouseEnabledBox = true;
+        s.can.CAN2COMEnabledBox = true;
+        s.gps.RadioGroup3 = 2;
+        s.can.RadioGroup4 = 5;
+        s.online.ScrollBar4 = 150;
+        s.online.ScrollBar5 = 300;
+        s.shell.MouseEnabledBox = false;
+        s.shell.comDevices[3] = QStringLiteral("/dev/serial/by-id/canusb");
         IniFile ini;
-        writeSettings(ini, s, nullptr);
+        s.write(ini, nullptr);
         IniFile reread;
         reread.parse(ini.toText());
-        const Settings r = readSettings(reread, false, defaults());
-        QCOMPARE(r.CAN_dupe_interval, s.CAN_dupe_interval);
-        QCOMPARE(r.Edit21, s.Edit21);
-        QCOMPARE(r.MenuTextColor, s.MenuTextColor);
-        QCOMPARE(r.cpx, s.cpx);
-        QCOMPARE(r.RadioGroup1, 4);
-        QVERIFY(r.GPSMouseEnabledBox && r.CAN2COMEnabledBox && !r.MouseEnabledBox);
-        QCOMPARE(r.RadioGroup3, 2);
-        QCOMPARE(r.RadioGroup4, 5);
-        QCOMPARE(r.ScrollBar4, 150);
-        QCOMPARE(r.ScrollBar5, 300);
-        QCOMPARE(r.comDevices, s.comDevices);
-        QVERIFY(r.lastLogEntry.isEmpty());
+        const WholeFile r = WholeFile::read(reread, false);
+        QCOMPARE(r.can.CAN_dupe_interval, s.can.CAN_dupe_interval);
+        QCOMPARE(r.shell.Edit21, s.shell.Edit21);
+        QCOMPARE(r.shell.MenuTextColor, s.shell.MenuTextColor);
+        QCOMPARE(r.shell.cpx, s.shell.cpx);
+        QCOMPARE(r.shell.RadioGroup1, 4);
+        QVERIFY(r.gps.GPSMouseEnabledBox && r.can.CAN2COMEnabledBox && !r.shell.MouseEnabledBox);
+        QCOMPARE(r.gps.RadioGroup3, 2);
+        QCOMPARE(r.can.RadioGroup4, 5);
+        QCOMPARE(r.online.ScrollBar4, 150);
+        QCOMPARE(r.online.ScrollBar5, 300);
+        QCOMPARE(r.shell.comDevices, s.shell.comDevices);
+        QVERIFY(r.gps.lastLogEntry.isEmpty());
         QVERIFY(!ini.toText().contains(QStringLiteral("Driverslog")));
     }
 
@@ -242,15 +298,15 @@ private slots:
     {
         QFETCH(bool, failed);
         IniFile empty;
-        const Settings s = readSettings(empty, failed, defaults());
-        QTEST(s.RadioGroup1, "exitOption");
-        QTEST(s.ScrollBar4, "speed");
-        QTEST(s.ScrollBar5, "pitch");
-        QTEST(s.MouseEnabledBox, "mouse");
-        QCOMPARE(s.CAN_dupe_interval, QStringLiteral("900"));
-        QCOMPARE(s.Edit21, QStringLiteral("Main"));
-        QCOMPARE(s.SkinColor, 0x32424Cu);
-        QCOMPARE(s.Edit9, QStringLiteral("/prog/warning.wav"));
+        const WholeFile s = WholeFile::read(empty, failed);
+        QTEST(s.shell.RadioGroup1, "exitOption");
+        QTEST(s.online.ScrollBar4, "speed");
+        QTEST(s.online.ScrollBar5, "pitch");
+        QTEST(s.shell.MouseEnabledBox, "mouse");
+        QCOMPARE(s.can.CAN_dupe_interval, QStringLiteral("900"));
+        QCOMPARE(s.shell.Edit21, QStringLiteral("Main"));
+        QCOMPARE(s.shell.SkinColor, 0x32424Cu);
+        QCOMPARE(s.gps.Edit9, QStringLiteral("/prog/warning.wav"));
     }
 
     void clampsAndOddValues()
@@ -262,23 +318,23 @@ private slots:
                                  "[colors]\nSkinColor=nonsense\ncpx2.color=clNavy\n"
                                  "[Global_log]\nEnabled=1\n[MouseOptions]\nEnabled=7\n"
                                  "[LastRecorded]\nkm=4711\n"));
-        const Settings s = readSettings(ini, false, defaults());
-        QCOMPARE(s.RadioGroup1, 5);
-        QCOMPARE(s.RadioGroup3, -1);
-        QCOMPARE(s.ScrollBar4, 220);
-        QCOMPARE(s.ScrollBar5, 65);
-        QCOMPARE(s.SkinColor, 0x32424Cu);
-        QCOMPARE(s.cpx[1], 0x800000u);
-        QVERIFY(s.Global_log);
-        QVERIFY(s.MouseEnabledBox);
-        QCOMPARE(s.TotalKilometres, 4711.0);
+        const WholeFile s = WholeFile::read(ini, false);
+        QCOMPARE(s.shell.RadioGroup1, 5);
+        QCOMPARE(s.gps.RadioGroup3, -1);
+        QCOMPARE(s.online.ScrollBar4, 220);
+        QCOMPARE(s.online.ScrollBar5, 65);
+        QCOMPARE(s.shell.SkinColor, 0x32424Cu);
+        QCOMPARE(s.shell.cpx[1], 0x800000u);
+        QVERIFY(s.gps.Global_log);
+        QVERIFY(s.shell.MouseEnabledBox);
+        QCOMPARE(s.gps.TotalKilometres, 4711.0);
     }
 
     void cubeTuningIsWrittenButNeverRead()
     {
         IniFile ini;
         ini.parse(QStringLiteral("[OpenGL]\nScrollBar1.Position=40\n"));
-        QCOMPARE(readSettings(ini, false, defaults()).ScrollBar1, 0);
+        QCOMPARE(WholeFile::read(ini, false).media.ScrollBar1, 0);
     }
 
     void menuCaptions_data()

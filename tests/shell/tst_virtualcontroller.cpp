@@ -1,9 +1,10 @@
 #include "input/canbus.h"
 #include "input/canpanelframes.h"
 #include "input/cansettings.h"
-#include "input/fakecanhost.h"
+#include "input/keys.h"
 #include "platform/serialport.h"
 #include "shell/virtualcontroller.h"
+#include "support/canrecorder.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -184,8 +185,9 @@ void TestVirtualController::pushButtonsThroughTheInterpreter()
     QFETCH(int, pushed);
     QFETCH(quint16, key);
     QFETCH(QString, trace);
-    FakeCanHost host;
+    CanRecorder host;
     CanBus bus(std::make_unique<FakeSerialPort>(), host);
+    host.listen(bus);
     bus.interpreter().MenuAway = false;
     VirtualControllerPanel panel;
     panel.setCanSettings(&bus.settings);

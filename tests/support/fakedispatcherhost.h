@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/screenid.h"
 #include "input/dispatcher.h"
+#include "input/menukeys.h"
 
 #include <QSet>
 #include <QStringList>
@@ -69,6 +71,7 @@ public:
     FakeMenu mediaMenu{QStringLiteral("media"), &log};
     std::function<void(const QString &)> onPress;
     std::function<void(const QString &)> onRelease;
+    QList<quint16> releaseMeanings;
 
     FakeDispatcherHost()
     {
@@ -94,8 +97,9 @@ public:
         if (onPress)
             onPress(wheel);
     }
-    void releaseWheel(const QString &wheel) override
+    void releaseWheel(const QString &wheel, quint16 meaning) override
     {
+        releaseMeanings.append(meaning);
         call("release:" + wheel);
         if (onRelease)
             onRelease(wheel);
@@ -117,7 +121,7 @@ public:
     void SetHaptics(int mode) override { log.append("haptics:" + QString::number(mode)); }
 
     int currentScreen() const override { return page; }
-    void SetScreen(int p) override
+    void SetScreen(int p)
     {
         call("SetScreen:" + QString::number(p));
         page = p;
@@ -145,31 +149,48 @@ public:
         connection = visible;
     }
     void ShowDiskCapacity() override { call("ShowDiskCapacity"); }
-    bool panicPanelVisible() const override { return panic; }
-    void PanicButtonClick() override { call("PanicButtonClick"); }
-    MenuControl &menu(Menu which) override
+};
+
+// A dispatcher with the tables the shell's own screens bring, each at its
+// rank and page as the screen registers it, working the fake host.
+class ShellKeyDispatcher : public KeyDispatcher
+{
+public:
+    explicit ShellKeyDispatcher(FakeDispatcherHost &host) : KeyDispatcher(host)
     {
-        return which == Menu::Main ? static_cast<MenuControl &>(mainMenu) : mediaMenu;
+        addTable(
+            kPanicKeyRank, -1,
+            std::make_unique<PanicKeys>(
+                host, [&host] { return host.panic; }, [&host] { host.call("PanicButtonClick"); }));
+        addScreen(ScreenId::unusedatthistime, std::make_unique<ControllerSwallowKeys>());
+        addScreen(ScreenId::Media, std::make_unique<MediaMenuKeys>(host, host.mediaMenu));
+        addScreen(ScreenId::Start, std::make_unique<MainMenuKeys>(*this, host.mainMenu,
+                                                                  [&host] { return host.title; }));
+        addScreen(ScreenId::Audio_Play, std::make_unique<MainPictureKeys>(
+                                            host, [&host] { host.call("Button21Click"); },
+                                            [&host] { host.call("Button22Click"); },
+                                            [&host] { host.SetScreen(pageOf(ScreenId::Start)); }));
     }
-    QString mainMenuTitle() const override { return title; }
-    void Button21Click() override { call("Button21Click"); }
-    void Button22Click() override { call("Button22Click"); }
+    void addScreen(ScreenId id, std::unique_ptr<KeyTable> table)
+    {
+        addTable(keyStageRank(id), pageOf(id), std::move(table));
+    }
 };
 
 // A screen table that logs the keys it sees and answers as told.
-class RecordingTable : public ScreenKeyTable
+class RecordingTable : public KeyTable
 {
 public:
     RecordingTable(QString name, QStringList *log, KeyFlow flow = KeyFlow::Continue)
         : m_name(std::move(name)), m_log(log), m_flow(flow)
     {}
-    std::function<void(quint16, KeyDispatcher &)> action;
+    std::function<void(quint16)> action;
 
-    KeyFlow handleKey(quint16 key, KeyDispatcher &dispatcher) override
+    KeyFlow handleKey(quint16 key) override
     {
         m_log->append(m_name + ":" + QString::number(key, 16));
         if (action)
-            action(key, dispatcher);
+            action(key);
         return m_flow;
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/canhost.h"
+#include "input/canlights.h"
 
 #include <QObject>
 #include <array>

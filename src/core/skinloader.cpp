@@ -1,4 +1,4 @@
-#include "shell/skinloader.h"
+#include "core/skinloader.h"
 
 #include "controls/minmaximage.h"
 #include "controls/superpanel.h"

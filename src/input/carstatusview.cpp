@@ -1,4 +1,4 @@
-#include "shell/carstatusview.h"
+#include "input/carstatusview.h"
 
 #include <QLabel>
 #include <QProgressBar>

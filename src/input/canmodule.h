@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/module.h"
+#include "core/services.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace velmo {
+
+class CanBus;
+class CanUsbPage;
+class CarStatusView;
+class Diagnostics;
+class SerialPort;
+class TBMW7erMovePanel;
+
+// The bus's own keys of the settings file.
+struct CanFileSettings
+{
+    QString CAN_dupe_interval = QStringLiteral("900");
+    bool M3Mode = false;
+    bool CAN2COMEnabledBox = false;
+    int RadioGroup4 = 0; // CANUSB port, 0 = COM1
+};
+// Reads every key; a file that could not be read gives the read-failure values.
+CanFileSettings readCanFileSettings(const IniFile &ini, bool readFailed);
+void writeCanFileSettings(SettingsWriter &w, const CanFileSettings &s);
+
+// The car's bus in the shell: the adapter link, the interpreter and the
+// controller decoder, the "CANUSB" settings page, the park-distance screen
+// and the car's status read-outs. Steering-wheel keys and controller turns
+// go straight from the interpreter's signal to the key road.
+class CanModule : public Module, public HapticsControl
+{
+    Q_OBJECT
+public:
+    CanModule(std::unique_ptr<SerialPort> port, Diagnostics &diagnostics,
+              QObject *parent = nullptr);
+    ~CanModule() override;
+
+    void plug(ShellContext &shell) override;
+    void loadSettings(const IniFile &ini, bool readFailed) override;
+    void saveSettings(SettingsWriter &w) const override;
+    void applySkin(const SkinImages &skin) override;
+
+    // Whether the adapter is used, and on which of the ports "COM1"...
+    bool CAN2COMEnabledBox = false;
+    int RadioGroup4 = 0;
+    // Start-up: the adapter on its port, with its "INI " log lines.
+    void start(std::function<QString(int com)> deviceOfCom);
+
+    // The controller's feel goes to the car.
+    void SetHaptics(int mode, int position = 0, int detents = 0) override;
+
+    CanBus &bus() { return *m_bus; }
+    CanUsbPage *page() const { return m_page; }
+    CarStatusView *carStatus() const { return m_carStatus; }
+
+signals:
+    // The bus asks for things that belong to the window.
+    void disablePanelWanted(bool visible);
+    void statusOverlaysHidden();
+    void virtualControllerWanted();
+    void wordSpoken(const QString &word);
+
+private:
+    std::unique_ptr<SerialPort> m_port;
+    std::unique_ptr<CanBus> m_bus;
+    CanUsbPage *m_page = nullptr;
+    CarStatusView *m_carStatus = nullptr;
+    TBMW7erMovePanel *m_pdc = nullptr;
+};
+
+} // namespace velmo

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/module.h"
+#include "core/services.h"
+
+#include <QString>
+
+namespace velmo {
+
+class SimpleScreen;
+
+// The media subsystem's own keys of the settings file.
+struct MediaSettings
+{
+    QString Edit2;  // picture for folders without a cover
+    QString Edit3;  // audio library root
+    QString Edit17; // folder exempted from the cover flow
+    QString edit4;  // video library root
+    QString Edit24 = QStringLiteral("C:\\Programme\\Winamp");
+    QString Edit12 = QStringLiteral("C:\\Programme\\XSmanager\\xsmanager.exe");
+    bool AudioAlbumPreview = false;
+    bool AudioAlbumExcept = false;
+    bool cuberotate = false;
+    // The album cube's tuning: written, never read back.
+    int ScrollBar1 = 0;
+    int ScrollBar2 = 0;
+    int ScrollBar3 = 0;
+};
+// Every default, for the program folder and the user's music and film folders.
+MediaSettings defaultMediaSettings(const QString &programFolder, const QString &musicFolder,
+                                   const QString &videoFolder);
+// Reads into `s`, which holds the defaults; a file that could not be read
+// gives the flags their read-failure values.
+void readMediaSettings(const IniFile &ini, bool readFailed, MediaSettings &s);
+void writeMediaSettings(SettingsWriter &w, const MediaSettings &s);
+
+// The media subsystem: audio and film libraries and players, the file
+// manager, web radio and the rear camera. Until their contents land, each
+// screen stands on its page with its panels, wheels, title and the ways in
+// and out of it.
+class MediaModule : public Module, public MediaServices
+{
+    Q_OBJECT
+public:
+    using Module::Module;
+
+    void plug(ShellContext &shell) override;
+    void loadSettings(const IniFile &ini, bool readFailed) override;
+    void saveSettings(SettingsWriter &w) const override;
+
+    // Where the defaults of the library folders come from.
+    void setDefaultFolders(const QString &programFolder, const QString &musicFolder,
+                           const QString &videoFolder);
+    MediaSettings settings;
+
+    // A film is playing: the film library's entry shows the player instead.
+    bool MovieActive = false;
+
+private:
+    MediaSettings m_defaults;
+};
+
+} // namespace velmo

@@ -1,0 +1,244 @@
+#include "positioning/positioningmodule.h"
+
+#include "controls/movepanel.h"
+#include "core/controlregistry.h"
+#include "core/core.h"
+#include "core/inifile.h"
+#include "core/services.h"
+#include "core/settingswriter.h"
+#include "core/simplescreen.h"
+#include "core/timers.h"
+#include "platform/serialport.h"
+#include "positioning/gpspanel.h"
+#include "positioning/positioning.h"
+
+#include <QLabel>
+
+#include <cmath>
+
+namespace velmo {
+
+namespace {
+// The notebook page that holds the receiver's settings, beside the main picture.
+constexpr int kPortsNotebookPage = 6;
+// The built-in port when none is chosen: COM3.
+constexpr int kBuiltInPort = 2;
+} // namespace
+
+void readPositioningSettings(const IniFile &ini, bool readFailed, const QString &programFolder,
+                             PositioningSettings &s)
+{
+    s = PositioningSettings();
+    s.Edit9 = ini.readString(QStringLiteral("Sounds"), QStringLiteral("Warning"),
+                             programFolder + QStringLiteral("warning.wav"));
+    s.Edit8 = ini.readString(QStringLiteral("Pathes"), QStringLiteral("LOG"), QString());
+    s.lastLogEntry = ini.readString(QStringLiteral("Driverslog"), QStringLiteral("last entry"), {});
+    if (readFailed)
+        return;
+    s.GPSMouseEnabledBox =
+        ini.readBool(QStringLiteral("GPSMouseOptions"), QStringLiteral("Enabled"), false);
+    s.Global_radarwarning =
+        ini.readBool(QStringLiteral("Global_radarwarning"), QStringLiteral("Enabled"), false);
+    s.Global_log = ini.readBool(QStringLiteral("Global_log"), QStringLiteral("Enabled"), false);
+    const int port =
+        ini.readInteger(QStringLiteral("GPSComPort"), QStringLiteral("RadioGroup3.ItemIndex"), 0);
+    s.RadioGroup3 = port < 0 ? -1 : qMin(port, 5);
+    s.TotalKilometres = ini.readInteger(QStringLiteral("LastRecorded"), QStringLiteral("km"), 0);
+}
+
+void writePositioningSettings(SettingsWriter &w, const PositioningSettings &s,
+                              const QString *logListLast)
+{
+    w.writeString(QStringLiteral("Pathes"), QStringLiteral("LOG"), s.Edit8);
+    w.writeString(QStringLiteral("Sounds"), QStringLiteral("Warning"), s.Edit9);
+    if (logListLast)
+        w.writeString(QStringLiteral("Driverslog"), QStringLiteral("last entry"), *logListLast);
+    w.writeInteger(QStringLiteral("LastRecorded"), QStringLiteral("km"),
+                   int(std::lround(s.TotalKilometres)));
+    w.writeBool(QStringLiteral("GPSMouseOptions"), QStringLiteral("Enabled"), s.GPSMouseEnabledBox);
+    w.writeBool(QStringLiteral("Global_radarwarning"), QStringLiteral("Enabled"),
+                s.Global_radarwarning);
+    w.writeBool(QStringLiteral("Global_log"), QStringLiteral("Enabled"), s.Global_log);
+    w.writeInteger(QStringLiteral("GPSComPort"), QStringLiteral("RadioGroup3.ItemIndex"),
+                   s.RadioGroup3);
+}
+
+PositioningModule::PositioningModule(std::unique_ptr<SerialPort> port, Diagnostics &diagnostics,
+                                     QObject *parent)
+    : Module(parent), m_positioning(std::make_unique<Positioning>(std::move(port), diagnostics))
+{}
+
+PositioningModule::~PositioningModule() = default;
+
+QString PositioningModule::portDevice(int item) const
+{
+    return deviceOfCom ? deviceOfCom(item < 0 ? kBuiltInPort : item) : QString();
+}
+
+void PositioningModule::plug(ShellContext &shell)
+{
+    m_programFolder = shell.core.ProgramFolder;
+    Core &core = shell.core;
+    Positioning &pos = *m_positioning;
+    connect(&pos, &Positioning::systemLog, &core, &Core::LogSystemLine);
+    connect(&pos, &Positioning::waveWanted, &core, &Core::PlayWaveAsync);
+
+    createScreens(shell);
+
+    m_alert = shell.controls.createMover(QStringLiteral("alertpanel"), shell.window);
+    connect(&pos, &Positioning::alertSlide, this, [this](bool in) {
+        if (in)
+            m_alert->MoveIn();
+        else
+            m_alert->MoveOut();
+    });
+
+    m_gpsPanel = new GpsPanel(m_poi->mover(QStringLiteral("radar_mover")));
+    m_gpsPanel->setGeometry(80, 62, 500, 400);
+    connect(&pos.processor(), &GpsProcessor::blockProcessed, this, [this] {
+        m_gpsPanel->showLabels(m_positioning->processor().labels,
+                               m_positioning->processor().HeartMachine1);
+        m_gpsPanel->showCameraLabels(m_positioning->warner());
+    });
+    m_radarMenu = new RadarMenu(m_poi->mover(QStringLiteral("Radar_Mover_Menue")));
+    m_radarMenu->setGeometry(0, 0, 329, 480);
+    SpeedCamWarner &warner = pos.warner();
+    connect(m_radarMenu, &RadarMenu::returnClicked, this,
+            [this] { m_poi->mover(QStringLiteral("Radar_Mover_Menue"))->MoveOut(); });
+    connect(m_radarMenu, &RadarMenu::sensitivityUp, this, [this, &warner] {
+        warner.Panel42Click();
+        showCameraState();
+    });
+    connect(m_radarMenu, &RadarMenu::sensitivityDown, this, [this, &warner] {
+        warner.Panel41Click();
+        showCameraState();
+    });
+    connect(m_radarMenu, &RadarMenu::warningsToggled, &warner,
+            &SpeedCamWarner::RadarSystemMessageClick);
+    connect(&warner, &SpeedCamWarner::switched, this, [this] { showCameraState(); });
+
+    sensorlabel = new QLabel(QStringLiteral("POI"), shell.topBar);
+    sensorlabel->setObjectName(QStringLiteral("sensorlabel"));
+    sensorlabel->setGeometry(120, 40, 40, 20);
+    sensorlabel->hide();
+
+    m_gpsSettings = new GpsSettingsBox;
+    connect(m_gpsSettings, &GpsSettingsBox::enabledChanged, this, [this](bool on) {
+        settings.GPSMouseEnabledBox = on;
+        m_positioning->receiver().setEnabled(on);
+    });
+    connect(m_gpsSettings, &GpsSettingsBox::portChosen, this, [this](int item) {
+        settings.RadioGroup3 = item;
+        m_positioning->receiver().RadioGroup3Click(item + 1, portDevice(item));
+    });
+    connect(m_gpsSettings, &GpsSettingsBox::startClicked, this,
+            [this] { m_positioning->receiver().Button29Click(); });
+    shell.screens.addSettingsPage(kPortsNotebookPage, m_gpsSettings);
+}
+
+void PositioningModule::createScreens(ShellContext &shell)
+{
+    HapticsControl &haptics = shell.haptics;
+    Core &core = shell.core;
+
+    m_poi = new SimpleScreen(
+        ScreenId::POI, {"radar_mover", "Radar_Mover_Menue"}, {{"MinMaxRadarImage1", "radar_mover"}},
+        "Label50",
+        [&haptics](SimpleScreen &s, Navigation &nav) {
+            nav.showTitle(nav.mainCaption(1));
+            s.setTitle(nav.mainCaption(1));
+            nav.showPage(ScreenId::POI);
+            haptics.SetHaptics(2);
+            s.mover(QStringLiteral("radar_mover"))->MoveIn();
+        },
+        this);
+    m_poi->onMoveOut(QStringLiteral("radar_mover"), [](Navigation &nav) { nav.Button5Click(); });
+    m_poi->onMoveOut(QStringLiteral("Radar_Mover_Menue"),
+                     [&haptics](Navigation &) { haptics.SetHaptics(2); });
+    shell.screens.addScreen(m_poi);
+
+    m_logControlCreate = shell.timers.get(QStringLiteral("LogControlCreateTimer"));
+    auto *log = new SimpleScreen(
+        ScreenId::Fahrtenbuch, {"Log_mover", "Log_Mover_panel"}, {{"MinMaxLOGImage1", "Log_mover"}},
+        "Label57",
+        [this, &haptics, &core](SimpleScreen &s, Navigation &nav) {
+            if (m_firstLogVisit) {
+                // The map is created on the first visit and shown while it builds.
+                m_firstLogVisit = false;
+                nav.SetScreen(ScreenId::MapPointMap);
+                core.debugOut(QStringLiteral("creating TMP "));
+                core.debugOut(QStringLiteral("TMP created"));
+                m_logControlCreate->setInterval(4000);
+                return;
+            }
+            nav.showTitle(nav.mainCaption(2));
+            s.setTitle(nav.mainCaption(2));
+            nav.showPage(ScreenId::Fahrtenbuch);
+            haptics.SetHaptics(1);
+            s.mover(QStringLiteral("Log_mover"))->MoveIn();
+        },
+        this);
+    log->onMoveOut(QStringLiteral("Log_mover"), [](Navigation &nav) { nav.Button5Click(); });
+    shell.screens.addScreen(log);
+    Navigation &nav = shell.navigation;
+    connect(m_logControlCreate, &NamedTimer::timeout, this, [this, &nav] {
+        m_logControlCreate->stop();
+        nav.SetScreen(ScreenId::Fahrtenbuch);
+    });
+
+    shell.screens.addScreen(new SimpleScreen(
+        ScreenId::MapPointMap, {}, {}, {},
+        [&haptics](SimpleScreen &, Navigation &nav) {
+            nav.showPage(ScreenId::MapPointMap);
+            nav.setTitleText(QStringLiteral("Map"));
+            haptics.SetHaptics(2);
+        },
+        this));
+}
+
+void PositioningModule::loadSettings(const IniFile &ini, bool readFailed)
+{
+    readPositioningSettings(ini, readFailed, m_programFolder, settings);
+    if (!settings.lastLogEntry.isEmpty())
+        loglist << settings.lastLogEntry;
+    // The drivers log always starts private.
+    settings.Global_log = false;
+}
+
+void PositioningModule::saveSettings(SettingsWriter &w) const
+{
+    PositioningSettings now = settings;
+    now.TotalKilometres = m_positioning->processor().TotalKilometres;
+    now.Global_radarwarning = m_positioning->warner().Global_radarwarning();
+    const QString last = loglist.isEmpty() ? QString() : loglist.last();
+    writePositioningSettings(w, now, loglist.isEmpty() ? nullptr : &last);
+}
+
+void PositioningModule::applySettings()
+{
+    m_positioning->applySettings(settings.GPSMouseEnabledBox, settings.Global_radarwarning,
+                                 settings.RadioGroup3, portDevice(settings.RadioGroup3),
+                                 settings.Edit9);
+    showCameraState();
+    m_gpsSettings->showSettings(settings.GPSMouseEnabledBox, settings.RadioGroup3);
+}
+
+void PositioningModule::startPort()
+{
+    m_positioning->startPort();
+}
+
+void PositioningModule::loadSpeedCams(const QString &programFolder)
+{
+    m_positioning->loadSpeedCams(programFolder);
+}
+
+void PositioningModule::showCameraState()
+{
+    const SpeedCamWarner &warner = m_positioning->warner();
+    m_radarMenu->showState(warner);
+    m_gpsPanel->showCameraLabels(warner);
+    sensorlabel->setVisible(warner.sensorlabelVisible);
+}
+
+} // namespace velmo

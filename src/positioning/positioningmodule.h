@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/module.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+
+namespace velmo {
+
+class Diagnostics;
+class GpsPanel;
+class GpsSettingsBox;
+class NamedTimer;
+class Positioning;
+class RadarMenu;
+class SerialPort;
+class SimpleScreen;
+class TBMW7erMovePanel;
+
+// The positioning subsystem's own keys of the settings file.
+struct PositioningSettings
+{
+    bool GPSMouseEnabledBox = false;
+    int RadioGroup3 = 0; // GPS port, 0 = COM1
+    bool Global_radarwarning = false;
+    QString Edit9; // warning sound
+    double TotalKilometres = 0.0;
+    QString Edit8;        // alternative drivers-log folder
+    QString lastLogEntry; // read from the file; the drivers log owns the list
+    bool Global_log = false;
+};
+void readPositioningSettings(const IniFile &ini, bool readFailed, const QString &programFolder,
+                             PositioningSettings &s);
+// `logListLast` is the last line of the drivers-log list (empty list:
+// nothing is written for it).
+void writePositioningSettings(SettingsWriter &w, const PositioningSettings &s,
+                              const QString *logListLast);
+
+// Positioning in the shell: the GPS receiver, the decoder and the
+// speed-camera warning; the points-of-interest screen with its read-outs and
+// option menu, the drivers log and the map, the camera alert over every
+// screen and the receiver's settings box.
+class PositioningModule : public Module
+{
+    Q_OBJECT
+public:
+    PositioningModule(std::unique_ptr<SerialPort> port, Diagnostics &diagnostics,
+                      QObject *parent = nullptr);
+    ~PositioningModule() override;
+
+    void plug(ShellContext &shell) override;
+    void loadSettings(const IniFile &ini, bool readFailed) override;
+    void saveSettings(SettingsWriter &w) const override;
+
+    // The device behind a port number of the settings ("COM1" = 0).
+    std::function<QString(int item)> deviceOfCom;
+
+    // Start-up: the stored switches and port, the receiver's state on the
+    // screens; the log lines of the settings.
+    void applySettings();
+    void startPort();
+    void loadSpeedCams(const QString &programFolder);
+    void showCameraState();
+
+    PositioningSettings settings;
+    // The drivers log's entries; the last one is kept in the settings file.
+    QStringList loglist;
+
+    Positioning &positioning() { return *m_positioning; }
+    GpsPanel *gpsPanel() const { return m_gpsPanel; }
+    RadarMenu *radarMenu() const { return m_radarMenu; }
+    GpsSettingsBox *gpsSettings() const { return m_gpsSettings; }
+    TBMW7erMovePanel *alertpanel() const { return m_alert; }
+
+private:
+    void createScreens(ShellContext &shell);
+    QString portDevice(int item) const;
+
+    QString m_programFolder;
+    std::unique_ptr<Positioning> m_positioning;
+    GpsPanel *m_gpsPanel = nullptr;
+    RadarMenu *m_radarMenu = nullptr;
+    GpsSettingsBox *m_gpsSettings = nullptr;
+    QLabel *sensorlabel = nullptr;
+    SimpleScreen *m_poi = nullptr;
+    TBMW7erMovePanel *m_alert = nullptr;
+    NamedTimer *m_logControlCreate = nullptr;
+    // The drivers log's first visit shows the map while the log builds.
+    bool m_firstLogVisit = true;
+};
+
+} // namespace velmo

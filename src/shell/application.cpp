@@ -1,0 +1,600 @@
+#include "shell/application.h"
+
+#include "controls/movepanel.h"
+#include "controls/textlistbox.h"
+#include "input/canbus.h"
+#include "input/canmodule.h"
+#include "input/canusbpage.h"
+#include "input/dispatcher.h"
+#include "media/mediamodule.h"
+#include "online/onlinemodule.h"
+#include "platform/filelookup.h"
+#include "platform/sysinfo.h"
+#include "platform/textfile.h"
+#include "positioning/positioning.h"
+#include "positioning/positioningmodule.h"
+#include "shell/colorscheme.h"
+#include "shell/lookmodule.h"
+#include "shell/mainwindow.h"
+#include "shell/menuscreen.h"
+#include "shell/navigator.h"
+#include "shell/settingsnotebook.h"
+#include "shell/settingsscreen.h"
+#include "shell/shellkeys.h"
+#include "shell/statusbar.h"
+#include "shell/statusbarwidgets.h"
+#include "shell/virtualcontroller.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStackedWidget>
+#include <QStandardPaths>
+
+#include <chrono>
+#include <thread>
+
+namespace velmo {
+
+namespace {
+const QString kVersion = QStringLiteral(VELMO_VERSION_TEXT);
+} // namespace
+
+Application::Application(const Platform &platform, const QStringList &arguments,
+                         const QString &programFolder, QObject *parent)
+    : QObject(parent), m_platform(platform), m_core(platform.sound), m_timers(&m_core),
+      m_arguments(arguments), m_window(std::make_unique<TForm1>())
+{
+    m_core.ProgramFolder = withTrailingSlash(programFolder);
+    TForm1 &window = *m_window;
+    m_keysHost = std::make_unique<ShellKeys>(window, m_core, m_controls);
+    m_dispatcher = std::make_unique<KeyDispatcher>(*m_keysHost);
+    m_navigator = std::make_unique<Navigator>(m_core, *m_platform.windows, window.pages(), &window);
+    m_navigator->setMovieOptionsTimer(
+        m_timers.get(QStringLiteral("MovieOptionsPanelDisappearTimer")));
+    m_navigator->SetBrightness = [this](int level) { setBrightness(*m_platform.gamma, level); };
+    window.setInfoTimer(m_timers.get(QStringLiteral("InfoPanel_DisappearTimer")));
+
+    // The menus come first: the status read-outs and the title sit on the
+    // main menu's top bar.
+    createShellScreens();
+
+    // The positioning receiver's port is made before the bus adapter's.
+    m_look = new LookModule(m_settings, m_platform, window, this);
+    m_positioning = new PositioningModule(m_platform.makeSerialPort(), m_core, this);
+    m_can = new CanModule(m_platform.makeSerialPort(), m_core, this);
+    m_media = new MediaModule(this);
+    m_online = new OnlineModule(this);
+    m_haptics.target = m_can;
+    for (Module *module : {static_cast<Module *>(m_media), static_cast<Module *>(m_positioning),
+                           static_cast<Module *>(m_online), static_cast<Module *>(m_can),
+                           static_cast<Module *>(m_look)})
+        plugModule(module);
+    m_look->addConnectors(m_startMenu, m_mediaMenu);
+    wireSubsystems();
+
+    m_keyboardRoad = new KeyboardRoad(*m_dispatcher, &window, this);
+    qApp->installEventFilter(m_keyboardRoad);
+
+    connect(m_timers.get(QStringLiteral("BringSelfToForegroundTimer")), &NamedTimer::timeout, this,
+            &Application::BringSelfToForegroundTimerTimer);
+    connect(&window, &TForm1::closing, this, &Application::FormCloseQuery);
+    connect(&window, &TForm1::coverClicked, this, [this] { m_startMenu->list()->update(); });
+}
+
+Application::~Application()
+{
+    FormDestroy();
+    for (auto it = m_modules.rbegin(); it != m_modules.rend(); ++it)
+        (*it)->shutdown();
+    // The window's widgets go before the modules that made them.
+    qApp->removeEventFilter(m_keyboardRoad);
+    m_window.reset();
+}
+
+void Application::createShellScreens()
+{
+    m_context = std::make_unique<ShellContext>(ShellContext{*this, m_core, m_timers, *m_navigator,
+                                                            m_haptics, m_controls, *m_dispatcher,
+                                                            m_window.get(), nullptr});
+
+    MenuScreen::Hooks hooks;
+    hooks.mainTitle = [this] { return m_settings.Edit21; };
+    hooks.extendedHaptics = [this] { return m_can->bus().settings.Extendedhaptics; };
+    hooks.connectionManager = [this] { return connectionManagerFound; };
+    hooks.online = [this] { return m_online->online; };
+    hooks.exit = [this] { YesShutdownPanelClick(); };
+    m_startMenu = new MenuScreen(MenuScreen::MainMenu, *m_dispatcher, hooks, this);
+    m_mediaMenu = new MenuScreen(MenuScreen::MediaMenu, *m_dispatcher, hooks, this);
+    addScreen(m_startMenu);
+    addScreen(m_mediaMenu);
+    m_navigator->setMenus(m_startMenu, m_mediaMenu);
+    m_context->topBar = m_startMenu->topBar();
+
+    MP3AudiPanelTopMidLabel = new QLabel(m_startMenu->topBar());
+    MP3AudiPanelTopMidLabel->setObjectName(QStringLiteral("MP3AudiPanelTopMidLabel"));
+    MP3AudiPanelTopMidLabel->setTextFormat(Qt::PlainText);
+    MP3AudiPanelTopMidLabel->setAlignment(Qt::AlignCenter);
+    m_navigator->setTitleLabel(MP3AudiPanelTopMidLabel);
+
+    m_settingsScreen = new SettingsScreen(
+        m_settings, [this] { SaveSettings(); }, this);
+    addScreen(m_settingsScreen);
+    SysMemo = m_settingsScreen->notebook()->SysMemo;
+    connect(&m_core, &Core::systemLineAdded, SysMemo, &QPlainTextEdit::appendPlainText);
+}
+
+void Application::plugModule(Module *module)
+{
+    m_modules.push_back(module);
+    module->plug(*m_context);
+}
+
+void Application::addModule(Module *module)
+{
+    module->setParent(this);
+    plugModule(module);
+}
+
+void Application::addScreen(Screen *screen)
+{
+    if (Screen *old = m_navigator->screen(screen->id())) {
+        m_dispatcher->removeTable(old);
+        old->deleteLater();
+    }
+    m_navigator->setScreen(screen);
+    screen->plugInto(*m_context, m_window->page(pageOf(screen->id())));
+    if (screen->hasKeys())
+        m_dispatcher->addTable(screen->keyRank(), pageOf(screen->id()), screen);
+}
+
+void Application::addSettingsPage(int notebookPage, QWidget *content, int stretch)
+{
+    QWidget *page = m_settingsScreen->notebook()->page(notebookPage);
+    auto *row = qobject_cast<QHBoxLayout *>(page->layout());
+    if (!row) {
+        row = new QHBoxLayout(page);
+        row->setContentsMargins(0, 0, 0, 0);
+    }
+    row->addWidget(content, stretch);
+}
+
+// The subsystems meet here, each through its signals.
+void Application::wireSubsystems()
+{
+    TForm1 &window = *m_window;
+    CanBus &bus = m_can->bus();
+    Positioning &pos = m_positioning->positioning();
+    StatusBarWidgets *bar = m_look->statusBar();
+
+    m_positioning->deviceOfCom = [this](int item) { return comDevice(item, 2); };
+    connect(&pos, &Positioning::frameToSend, &bus,
+            [&bus](const QString &frame) { bus.SendCANFrame(frame); });
+    connect(&pos.processor(), &GpsProcessor::blockProcessed, this, [this, bar] {
+        const GpsLabels &labels = m_positioning->positioning().processor().labels;
+        bar->setGpsColor(toQColor(labelColourValue(labels.GPSLabel)));
+        TachoPanel *tacho = m_window->tachoPanel();
+        tacho->NAV_SOG_BIG->setText(labels.NAV_SOG_BIG);
+        tacho->NAV_HEIGHT_BIG->setText(labels.NAV_HEIGHT_BIG);
+        tacho->NAV_COG_Computed_big->setText(labels.NAV_COG_Computed_big);
+    });
+    connect(&pos.warner(), &SpeedCamWarner::switched, bar,
+            &StatusBarWidgets::setSpeedShieldVisible);
+    connect(bar, &StatusBarWidgets::dateLabelClicked, &pos.warner(),
+            &SpeedCamWarner::Button75Click);
+
+    CanUsbLink &link = bus.link();
+    connect(&link, &CanUsbLink::systemLog, &m_core, &Core::LogSystemLine);
+    connect(&link, &CanUsbLink::debugOutput, &m_core, &Core::debugOut);
+    connect(&link, &CanUsbLink::indicatorChanged, bar, &StatusBarWidgets::setCanColor);
+    connect(m_can, &CanModule::virtualControllerWanted, &window, &TForm1::showVirtualController);
+    connect(m_can, &CanModule::disablePanelWanted, &window, &TForm1::setDisablePanelVisible);
+    connect(m_can, &CanModule::statusOverlaysHidden, this, [&window] {
+        window.setInternetConnectionPanelVisible(false);
+        window.setTachoPanelVisible(false);
+    });
+    connect(m_can, &CanModule::wordSpoken, this, [this](const QString &word) {
+        m_core.ignoringFailures([&] { m_online->speak(word); });
+    });
+    m_can->page()->traceFile = m_core.ProgramFolder + QStringLiteral("BMWtrace.txt");
+
+    VirtualControllerPanel *panel = window.Panel18;
+    panel->setCanSettings(&bus.settings);
+    panel->feedFrame = [&bus](const QString &line) { bus.InterpretCANMessage(line); };
+    panel->feedFrameViaEdit7 = [this](const QString &line) { m_can->page()->feedViaEdit7(line); };
+    connect(panel, &VirtualControllerPanel::minimizeRequested, this,
+            [this] { m_platform.windows->minimize(m_window.get()); });
+    connect(panel, &VirtualControllerPanel::restartRequested, this,
+            &Application::restartpanelClick);
+
+    m_keysHost->radarSwitch = [&pos] { pos.warner().RadarSystemMessageClick(); };
+    m_keysHost->showDiskCapacity = [this] { m_look->ShowDiskCapacity(); };
+    m_keysHost->textColor = [this] { return toQColor(m_settings.MenuTextColor); };
+    m_keysHost->haptics = [this](int mode) { m_haptics.SetHaptics(mode, 0, 0); };
+    m_look->audioRoot = [this] { return m_media->settings.Edit3; };
+    m_look->saveSettings = [this] { SaveSettings(); };
+    m_look->restart = [this] { restartpanelClick(); };
+}
+
+int Application::currentScreen() const
+{
+    return m_window->currentScreen();
+}
+
+void Application::SetScreen(int page)
+{
+    m_navigator->SetScreen(page);
+}
+
+SettingsNotebook *Application::settingsNotebook() const
+{
+    return m_settingsScreen->notebook();
+}
+
+CanBus &Application::canBus()
+{
+    return m_can->bus();
+}
+
+Positioning &Application::positioning()
+{
+    return m_positioning->positioning();
+}
+
+void Application::FormCreate()
+{
+    TForm1 &window = *m_window;
+    // 1: switches anywhere in the upper-cased command line.
+    const CommandLine cl = CommandLine::parse(m_arguments);
+    m_core.DebugMode = cl.debug;
+    // 2, 4, 13, 14, 21: the window's places and the inactive cover.
+    window.placeForStart();
+    // 5, 6: selection and initial values belong to the screens and the bus.
+    // 8: the program folder was chosen before the window was made.
+    m_defaults.programFolder = m_core.ProgramFolder;
+    m_defaults.musicFolder = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    m_defaults.videoFolder = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    m_settings = defaultSettings(m_defaults);
+    m_media->setDefaultFolders(m_defaults.programFolder, m_defaults.musicFolder,
+                               m_defaults.videoFolder);
+    // 9
+    readListFiles();
+    // 10
+    m_settingsScreen->notebook()->Label16->setText(kVersion);
+    // 12
+    SysMemo->clear();
+    // 15: the pointer leaves the screen.
+    m_platform.windows->moveCursor(QPoint(800, 600));
+    // 20
+    m_core.TraceEnabled = !cl.noTrace;
+    // 24: the wallpaper list.
+    m_look->readWallpapers();
+    // 21: normal brightness.
+    m_look->brightness().setPosition(BrightnessKnob::Normal);
+    // 25
+    logStartupLines();
+    // 26
+    m_look->status().ClocktimerTimer();
+    // 29: nothing to ask on Linux; the window system decides focus.
+    // 30
+    window.setGeometry(0, 0, 640, 480);
+    m_look->changecolors();
+    m_core.guarded("0010", [&] {
+        m_media->clearCoverFlow();
+        m_media->changeMP3Dir(QStringLiteral("/"));
+        m_media->setVideoFolder(QStringLiteral("/"));
+    });
+    // 31
+    m_settingsPath = m_core.ProgramFolder + QStringLiteral("VelmoA.ini");
+    LoadSettings();
+    // 32: find the stored main-screen picture in the wallpaper list.
+    m_core.guarded("0011", [&] { m_look->findStoredWallpaper(); });
+    // 36
+    m_navigator->SetScreen(ScreenId::Start);
+    // 37
+    m_positioning->loadSpeedCams(m_core.ProgramFolder);
+    // 39
+    connectionManagerFound = m_online->findConnectionManager();
+}
+
+void Application::readListFiles()
+{
+    const struct
+    {
+        const char *file;
+        const char *code;
+        QList<ListEntry> *target;
+    } lists[] = {{"url/rss.ini", "0005", &rssEntries},
+                 {"url/stations.ini", "0006", &stationEntries},
+                 {"url/url.ini", "0007", &urlEntries}};
+    for (const auto &l : lists) {
+        l.target->clear();
+        m_core.guarded(l.code, [&] {
+            return readListFile(m_core.programFile(QString::fromLatin1(l.file)), l.target);
+        });
+    }
+    weatherlistbox.clear();
+    m_core.guarded("0008", [&] {
+        return readTextLines(m_core.programFile(QStringLiteral("url/weather.ini")),
+                             &weatherlistbox);
+    });
+}
+
+void Application::logStartupLines()
+{
+    const ProcessorInfo cpu = readProcessorInfo();
+    const MemoryInfo mem = readMemoryInfo();
+    m_core.LogSystemLine(QStringLiteral("Velmo path is ") + m_core.ProgramFolder);
+    m_core.LogSystemLine(kVersion + QStringLiteral(" - Linux Edition"));
+    m_core.LogSystemLine(cpu.vendor + QLatin1Char(' ') + cpu.name + QLatin1Char(' ') +
+                         cpu.identification);
+    m_core.LogSystemLine(QStringLiteral("System running at ") + QString::number(cpu.mhz) +
+                         QStringLiteral(" Mhz"));
+    m_core.LogSystemLine(QString::number(mem.availableMb) + QStringLiteral(" MB free, ") +
+                         QString::number(mem.totalMb) + QStringLiteral(" MB total"));
+    m_look->status().LogPowerStatus();
+}
+
+void Application::LoadSettings()
+{
+    // 1: caption memos; a missing or unreadable file keeps the start lines.
+    QStringList lines;
+    if (readTextLines(m_core.programFile(QStringLiteral("main.mnu")), &lines))
+        m_settings.Memo7 = lines;
+    if (readTextLines(m_core.programFile(QStringLiteral("media.mnu")), &lines))
+        m_settings.Memo8 = lines;
+
+    // 3: a missing file gives every default; one that cannot be read gives
+    // the read-failure values. Every module reads its own keys.
+    IniFile ini;
+    const bool failed = ini.load(m_settingsPath) == IniFile::LoadResult::Unreadable;
+    const QStringList memo7 = m_settings.Memo7, memo8 = m_settings.Memo8;
+    m_settings = readSettings(ini, failed, m_defaults);
+    m_settings.Memo7 = memo7;
+    m_settings.Memo8 = memo8;
+    for (Module *module : m_modules)
+        module->loadSettings(ini, failed);
+    for (int page = 0; page < kScreenCount; ++page) {
+        if (Screen *screen = m_navigator->screen(ScreenId(page)))
+            screen->loadSettings(ini, failed);
+    }
+
+    // 5: the skin folder; a folder that does not exist falls back to ours.
+    QString skin = m_settings.Edit19;
+    skin.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (skin.isEmpty() || !QFileInfo(skin).isDir())
+        skin = m_core.ProgramFolder + QStringLiteral("skin");
+    m_core.SkinFolder = withTrailingSlash(skin);
+
+    // 7
+    m_core.guarded("0147", [&] { return m_look->showStoredMainPicture(); });
+    // 9
+    m_core.guarded("0001", [&] { m_media->clearCoverFlow(); });
+    const MediaSettings &media = m_media->settings;
+    m_core.LogSystemLine(QStringLiteral("Setting MP3 Dir to ") + media.Edit3);
+    m_core.guarded("0002", [&] { m_media->changeMP3Dir(media.Edit3); });
+    m_core.guarded("0003", [&] { m_media->setVideoFolder(media.edit4); });
+    // 10
+    m_core.guarded("0149", [&] { m_look->changecolors(); });
+    // 12 .. 16
+    applyBusSettings();
+    // 17, 19: the speed-camera switch.
+    const PositioningSettings &gps = m_positioning->settings;
+    m_look->statusBar()->setSpeedShieldVisible(gps.Global_radarwarning);
+    m_positioning->applySettings();
+    // 20
+    m_positioning->positioning().processor().TotalKilometres = gps.TotalKilometres;
+    // 21
+    m_platform.windows->setCursorVisible(m_settings.MouseEnabledBox);
+    // 22
+    openPorts();
+    // 24
+    loadSkinFiles();
+    // 26
+    showMenuCaptions();
+}
+
+void Application::applyBusSettings()
+{
+    m_core.LogSystemLine(QStringLiteral("Now reading GPSMouse-ini setting"));
+    m_core.LogSystemLine(QStringLiteral("Now reading M3 settings"));
+    CanBus &bus = m_can->bus();
+    if (bus.settings.M3Mode) {
+        m_core.LogSystemLine(QStringLiteral("We are in M3 mode"));
+        bus.interpreter().MenuAway = false;
+        m_window->Disable_panel->hide();
+        m_can->page()->setAwayStatus(QStringLiteral("MAIN MENU"));
+        bus.SendMenuEvidence();
+    } else {
+        m_core.LogSystemLine(QStringLiteral("We are in 7 series mode"));
+    }
+    m_core.LogSystemLine(m_positioning->settings.GPSMouseEnabledBox
+                             ? QStringLiteral("GPSMouse is enabled")
+                             : QStringLiteral("GPSMouse is disabled"));
+    m_core.LogSystemLine(QStringLiteral("Now reading CANUSB-ini setting"));
+    if (m_can->CAN2COMEnabledBox) {
+        m_core.LogSystemLine(QStringLiteral("CANUSB is enabled"));
+    } else {
+        m_core.LogSystemLine(QStringLiteral("CANUSB is disabled"));
+        m_window->showVirtualController();
+    }
+}
+
+void Application::openPorts()
+{
+    m_can->start([this](int com) { return comDevice(com - 1, 1); });
+    m_positioning->startPort();
+}
+
+QString Application::comDevice(int radioGroupItem, int builtInItem) const
+{
+    const int item = radioGroupItem < 0 ? builtInItem : radioGroupItem;
+    return m_settings.comDevices[size_t(qBound(0, item, int(m_settings.comDevices.size()) - 1))];
+}
+
+void Application::loadSkinFiles()
+{
+    m_skin = loadSkin(m_core.SkinFolder);
+    for (const QString &message : m_skin.messages) {
+        m_platform.dialogs->showMessage(m_window.get(), message);
+        m_terminate = true;
+    }
+    if (m_terminate)
+        return;
+    for (MenuScreen *menu : {m_startMenu, m_mediaMenu})
+        menu->setSkinFolders(m_core.SkinFolder, m_core.ProgramFolder);
+    for (int page = 0; page < kScreenCount; ++page) {
+        if (Screen *screen = m_navigator->screen(ScreenId(page)))
+            screen->applySkin(m_skin);
+    }
+    for (Module *module : m_modules)
+        module->applySkin(m_skin);
+    m_window->setDisablePicture(m_skin.get(QStringLiteral("Disable_Image")));
+    m_controls.applySkin(m_skin);
+    MP3AudiPanelTopMidLabel->setGeometry(170, 14, 300, 36);
+    MP3AudiPanelTopMidLabel->setStyleSheet(
+        QStringLiteral("color: white; font-family: 'BMW Velmo/B7'; font-size: 22px;"));
+}
+
+void Application::showMenuCaptions()
+{
+    m_mediaMenu->setItems(menuItemsFor(&m_settings.Memo8, mediaMenuBuiltIn()));
+    m_startMenu->setItems(menuItemsFor(&m_settings.Memo7, mainMenuBuiltIn()));
+    m_settingsScreen->notebook()->showSettings();
+    m_can->page()->showSettings();
+    m_look->showSettings();
+}
+
+void Application::SaveSettings()
+{
+    writeTextLines(m_core.programFile(QStringLiteral("main.mnu")), m_settings.Memo7);
+    writeTextLines(m_core.programFile(QStringLiteral("media.mnu")), m_settings.Memo8);
+    if (m_settingsPath.isEmpty())
+        return;
+    m_core.guarded("0145", [&] {
+        IniFile ini;
+        if (ini.load(m_settingsPath) == IniFile::LoadResult::Unreadable)
+            return false;
+        SettingsWriter writer;
+        writeSettings(writer, m_settings);
+        for (Module *module : m_modules)
+            module->saveSettings(writer);
+        for (int page = 0; page < kScreenCount; ++page) {
+            if (Screen *screen = m_navigator->screen(ScreenId(page)))
+                screen->saveSettings(writer);
+        }
+        writer.writeTo(ini);
+        return ini.save(m_settingsPath);
+    });
+}
+
+void Application::pauseShowing(int ms)
+{
+    MP3AudiPanelTopMidLabel->repaint();
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void Application::YesShutdownPanelClick()
+{
+    if (m_media->audioPlayingOrPaused())
+        m_media->stopAudio();
+    MP3AudiPanelTopMidLabel->setVisible(true);
+    MP3AudiPanelTopMidLabel->setText(QStringLiteral("Saving..."));
+    m_core.ignoringFailures([&] { m_online->stopSpeech(); });
+    SaveSettings();
+    m_core.PlayWaveSync(m_core.programFile(QStringLiteral("exit.wav")));
+
+    Power *power = m_platform.power;
+    switch (m_settings.RadioGroup1) {
+    case 1:
+        m_core.ignoringFailures([&] {
+            const QStringList command = QProcess::splitCommand(m_settings.desktopCommand);
+            if (!command.isEmpty())
+                m_platform.launcher->startDetached(command.first(), command.mid(1));
+        });
+        [[fallthrough]];
+    case 0:
+        m_core.ignoringFailures([&] { m_media->clearCoverFlow(); });
+        m_core.ignoringFailures([&] { m_media->closeWinamp(); });
+        endProgram();
+        break;
+    case 2:
+        MP3AudiPanelTopMidLabel->setText(QStringLiteral("Shutting down..."));
+        pauseShowing(400);
+        if (!power->shutdown())
+            m_core.LogSystemLine(QStringLiteral("Shutdown refused by the system"));
+        break;
+    case 3:
+        if (!power->powerOff())
+            m_core.LogSystemLine(QStringLiteral("Power off refused by the system"));
+        break;
+    case 4:
+        MP3AudiPanelTopMidLabel->setText(QStringLiteral("Going to standby..."));
+        pauseShowing(400);
+        if (!power->canSuspend() || !power->suspend())
+            m_core.LogSystemLine(QStringLiteral("Standby refused by the system"));
+        break;
+    case 5:
+        if (!power->canHibernate() || !power->hibernate())
+            m_core.LogSystemLine(QStringLiteral("Hibernate refused by the system"));
+        break;
+    default:
+        break;
+    }
+}
+
+void Application::restartpanelClick()
+{
+    const QString path = QCoreApplication::applicationFilePath();
+    SaveSettings();
+    // The same program folder, and no other switches: a restart is a plain start.
+    if (m_platform.launcher->startDetached(path,
+                                           {QStringLiteral("--home"), m_core.ProgramFolder})) {
+        m_core.ignoringFailures([&] { m_media->closeWinamp(); });
+        endProgram();
+    } else if (m_core.TraceEnabled) {
+        m_core.LogSystemLine(path + QStringLiteral(" - Create Process failed"));
+    }
+}
+
+void Application::endProgram()
+{
+    m_window->close();
+    emit quitRequested();
+}
+
+void Application::FormCloseQuery()
+{
+    SaveSettings();
+    m_core.ignoringFailures([&] { m_media->closeWinamp(); });
+    m_timers.get(QStringLiteral("cputimer"))->stop();
+}
+
+void Application::FormDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    m_core.guarded("0023", [&] {
+        SaveSettings();
+        m_media->clearCoverFlow();
+    });
+}
+
+void Application::BringSelfToForegroundTimerTimer()
+{
+    if (m_core.SuspendPending)
+        return;
+    m_core.ignoringFailures([&] {
+        if (!m_platform.windows->isForeground(m_window.get())) {
+            m_platform.windows->bringToForeground(m_window.get());
+            m_core.debugOut(QStringLiteral("brought to foreground"));
+        }
+    });
+}
+
+} // namespace velmo

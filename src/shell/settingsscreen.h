@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/simplescreen.h"
+
+#include <functional>
+
+namespace velmo {
+
+class SettingsNotebook;
+struct Settings;
+
+// The settings screen: a sliding panel with the wheel strip and the notebook
+// of eleven pages. Its wheel's select turns the page, its back saves and
+// slides the panel out, which returns to the main menu.
+class SettingsScreen : public SimpleScreen
+{
+    Q_OBJECT
+public:
+    SettingsScreen(Settings &settings, std::function<void()> saveSettings,
+                   QObject *parent = nullptr);
+
+    SettingsNotebook *notebook() const { return m_notebook; }
+
+    void MinMaxSettingsImage1ButtonBack(quint16 meaning);
+    void BitBtn1Click();
+
+protected:
+    void build(ShellContext &shell) override;
+
+private:
+    Settings &m_settings;
+    std::function<void()> m_save;
+    SettingsNotebook *m_notebook = nullptr;
+};
+
+} // namespace velmo
