@@ -86,13 +86,4 @@ private:
     PcmOutput *m_current = nullptr;
 };
 
-class FakeSoundPlayer final : public SoundPlayer
-{
-public:
-    void playSync(const QString &path) override { played << QStringLiteral("sync:") + path; }
-    void playAsync(const QString &path) override { played << QStringLiteral("async:") + path; }
-    void stop() override { played << QStringLiteral("stop"); }
-    QStringList played;
-};
-
 } // namespace velmo

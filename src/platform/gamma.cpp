@@ -237,20 +237,6 @@ void XRandrGamma::restoreFromSignal() noexcept
 
 // ---------------------------------------------------------------------------
 
-void FakeDisplayGamma::apply(const GammaRamp &red, const GammaRamp &green, const GammaRamp &blue)
-{
-    applied.append({red, green, blue});
-}
-
-void FakeDisplayGamma::restoreFromSignal() noexcept
-{
-    restoredFromSignal = 1;
-    if (signalFd >= 0) {
-        const char byte = 'R';
-        [[maybe_unused]] const ssize_t n = ::write(signalFd, &byte, 1);
-    }
-}
-
 // ---------------------------------------------------------------------------
 
 namespace {

@@ -79,29 +79,6 @@ private:
     std::unique_ptr<Private> d;
 };
 
-// Records every ramp; for tests.
-class FakeDisplayGamma final : public DisplayGamma
-{
-public:
-    bool isAvailable() const override { return available; }
-    void apply(const GammaRamp &red, const GammaRamp &green, const GammaRamp &blue) override;
-    using DisplayGamma::apply;
-    void restore() override { ++restores; }
-    // Marks the call and, when `signalFd` is set, writes one byte to it, so a
-    // test can watch a crashing child process.
-    void restoreFromSignal() noexcept override;
-
-    struct Applied
-    {
-        GammaRamp red, green, blue;
-    };
-    bool available = true;
-    QList<Applied> applied;
-    int restores = 0;
-    int signalFd = -1;
-    volatile std::sig_atomic_t restoredFromSignal = 0;
-};
-
 // Puts the normal ramp back when the program ends: on destruction (normal
 // exit, exit through the window) and, for crashes, from handlers for SIGSEGV,
 // SIGABRT, SIGFPE and SIGBUS that restore the ramp and then re-raise the

@@ -20,16 +20,4 @@ public:
     bool startDetached(const QString &program, const QStringList &arguments) override;
 };
 
-class FakeLauncher final : public Launcher
-{
-public:
-    bool startDetached(const QString &program, const QStringList &arguments) override
-    {
-        started << (QStringList{program} + arguments);
-        return succeeds;
-    }
-    bool succeeds = true;
-    QList<QStringList> started;
-};
-
 } // namespace velmo

@@ -31,22 +31,4 @@ Platform LinuxPlatform::platform()
     return p;
 }
 
-Platform FakePlatform::platform()
-{
-    Platform p;
-    p.power = &power;
-    p.launcher = &launcher;
-    p.sound = &sound;
-    p.windows = &windows;
-    p.dialogs = &dialogs;
-    p.gamma = &gamma;
-    p.powerEvents = &powerEvents;
-    p.makeSerialPort = [this] {
-        auto port = std::make_unique<FakeSerialPort>();
-        serialPorts << port.get();
-        return port;
-    };
-    return p;
-}
-
 } // namespace velmo

@@ -32,13 +32,6 @@ public:
     void showMessage(QWidget *parent, const QString &text) override;
 };
 
-class FakeDialogs final : public Dialogs
-{
-public:
-    void showMessage(QWidget *, const QString &text) override { messages << text; }
-    QStringList messages;
-};
-
 // Every platform facility the shell uses, as one bundle handed to the main
 // window. Real facilities for the program, fakes for tests.
 struct Platform
@@ -68,22 +61,6 @@ private:
     QtDialogs m_dialogs;
     XRandrGamma m_gamma;
     LogindPowerEvents m_powerEvents;
-};
-
-// Owns fakes; tests reach into them.
-class FakePlatform
-{
-public:
-    Platform platform();
-
-    FakePower power;
-    FakeLauncher launcher;
-    FakeSoundPlayer sound;
-    FakeWindowSystem windows;
-    FakeDialogs dialogs;
-    FakeDisplayGamma gamma;
-    FakePowerEvents powerEvents;
-    QList<FakeSerialPort *> serialPorts; // created on demand, owned by their users
 };
 
 } // namespace velmo

@@ -36,27 +36,4 @@ private:
     static bool can(const char *method);
 };
 
-class FakePower final : public Power
-{
-public:
-    bool shutdown() override { return record(QStringLiteral("shutdown")); }
-    bool powerOff() override { return record(QStringLiteral("powerOff")); }
-    bool canSuspend() override { return suspendAllowed; }
-    bool canHibernate() override { return hibernateAllowed; }
-    bool suspend() override { return record(QStringLiteral("suspend")); }
-    bool hibernate() override { return record(QStringLiteral("hibernate")); }
-
-    bool suspendAllowed = true;
-    bool hibernateAllowed = true;
-    bool succeeds = true;
-    QStringList calls;
-
-private:
-    bool record(const QString &what)
-    {
-        calls << what;
-        return succeeds;
-    }
-};
-
 } // namespace velmo

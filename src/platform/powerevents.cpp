@@ -139,22 +139,4 @@ void LogindPowerEvents::onPropertiesChanged(const QString &interface, const QVar
 
 // ---------------------------------------------------------------------------
 
-FakePowerEvents::FakePowerEvents(QObject *parent) : PowerEvents(parent)
-{
-    connect(this, &PowerEvents::powerBroadcast, this,
-            [this](int event) { journal << QStringLiteral("event %1").arg(event); });
-}
-
-void FakePowerEvents::takeSleepDelay()
-{
-    journal << QStringLiteral("take");
-    holdsSleepDelay = true;
-}
-
-void FakePowerEvents::releaseSleepDelay()
-{
-    journal << QStringLiteral("release");
-    holdsSleepDelay = false;
-}
-
 } // namespace velmo

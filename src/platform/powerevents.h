@@ -87,21 +87,4 @@ private:
     bool m_started = false;
 };
 
-// For tests: records when the sleep delay is taken and released, in order
-// with the events sent.
-class FakePowerEvents final : public PowerEvents
-{
-    Q_OBJECT
-public:
-    explicit FakePowerEvents(QObject *parent = nullptr);
-
-    // "event 0", "release", "take" in the order they happened.
-    QStringList journal;
-    bool holdsSleepDelay = true;
-
-protected:
-    void takeSleepDelay() override;
-    void releaseSleepDelay() override;
-};
-
 } // namespace velmo

@@ -63,27 +63,4 @@ qint64 QtSerialPort::write(const QByteArray &data)
     return m_port->write(data);
 }
 
-bool FakeSerialPort::open(const QString &device, const SerialSettings &settings)
-{
-    ++openCount;
-    m_device = device;
-    lastSettings = settings;
-    m_open = openSucceeds;
-    return m_open;
-}
-
-qint64 FakeSerialPort::write(const QByteArray &data)
-{
-    if (!m_open)
-        return -1;
-    written += data;
-    return data.size();
-}
-
-void FakeSerialPort::unplug()
-{
-    m_open = false;
-    emit lost();
-}
-
 } // namespace velmo

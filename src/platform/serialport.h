@@ -58,31 +58,4 @@ private:
     QString m_device;
 };
 
-// In-memory port for tests: records what was written, lets the test inject
-// received chunks and decide whether opening succeeds.
-class FakeSerialPort final : public SerialPort
-{
-    Q_OBJECT
-public:
-    using SerialPort::SerialPort;
-
-    bool open(const QString &device, const SerialSettings &settings) override;
-    void close() override { m_open = false; }
-    bool isOpen() const override { return m_open; }
-    qint64 write(const QByteArray &data) override;
-    QString device() const override { return m_device; }
-
-    void inject(const QByteArray &chunk) { emit received(chunk); }
-    void unplug();
-
-    bool openSucceeds = true;
-    QByteArray written;
-    SerialSettings lastSettings;
-    int openCount = 0;
-
-private:
-    bool m_open = false;
-    QString m_device;
-};
-
 } // namespace velmo

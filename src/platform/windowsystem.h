@@ -32,24 +32,4 @@ private:
     bool m_hidden = false;
 };
 
-class FakeWindowSystem final : public WindowSystem
-{
-public:
-    bool isForeground(QWidget *) override { return foreground; }
-    void bringToForeground(QWidget *) override
-    {
-        ++broughtToFront;
-        foreground = true;
-    }
-    void moveCursor(const QPoint &p) override { cursor = p; }
-    void setCursorVisible(bool visible) override { cursorVisible = visible; }
-    void minimize(QWidget *) override { ++minimized; }
-
-    bool foreground = true;
-    int broughtToFront = 0;
-    int minimized = 0;
-    QPoint cursor;
-    bool cursorVisible = true;
-};
-
 } // namespace velmo

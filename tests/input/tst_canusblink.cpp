@@ -1,6 +1,7 @@
 #include "input/cansettings.h"
 #include "input/canusblink.h"
 #include "platform/serialport.h"
+#include "support/fakeplatform.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -349,4 +350,5 @@ void TestCanUsbLink::listsKeepNewestLines()
 }
 
 QTEST_GUILESS_MAIN(TestCanUsbLink)
+#include "support/fakeplatform.h"
 #include "tst_canusblink.moc"

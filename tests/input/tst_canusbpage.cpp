@@ -3,6 +3,7 @@
 #include "input/keys.h"
 #include "platform/serialport.h"
 #include "support/canrecorder.h"
+#include "support/fakeplatform.h"
 
 #include <QCheckBox>
 #include <QFile>

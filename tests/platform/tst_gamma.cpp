@@ -1,4 +1,5 @@
 #include "platform/gamma.h"
+#include "support/fakeplatform.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -1,4 +1,5 @@
 #include "platform/powerevents.h"
+#include "support/fakeplatform.h"
 
 #include <QDBusConnection>
 #include <QSignalSpy>

@@ -1,5 +1,6 @@
 #include "positioning/gpsprocessor.h"
 #include "positioning/gpsreceiver.h"
+#include "support/fakeplatform.h"
 
 #include <QSignalSpy>
 #include <QTest>

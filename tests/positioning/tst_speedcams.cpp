@@ -3,6 +3,7 @@
 #include "positioning/gpsprocessor.h"
 #include "positioning/positioning.h"
 #include "positioning/speedcams.h"
+#include "support/fakeplatform.h"
 
 #include <QLocale>
 #include <QSignalSpy>

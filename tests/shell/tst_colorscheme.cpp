@@ -1,7 +1,8 @@
+#include "core/core.h"
 #include "platform/gamma.h"
 #include "shell/colorscheme.h"
-#include "core/core.h"
 #include "shell/settings.h"
+#include "support/fakeplatform.h"
 
 #include <QLabel>
 #include <QTest>

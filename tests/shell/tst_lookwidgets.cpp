@@ -1,15 +1,16 @@
 #include "controls/skinpanel.h"
 #include "controls/textlistbox.h"
+#include "core/core.h"
 #include "platform/audio.h"
 #include "platform/gamma.h"
 #include "shell/colorbinding.h"
 #include "shell/colorscheme.h"
 #include "shell/connectoroverlay.h"
-#include "core/core.h"
 #include "shell/lookpages.h"
 #include "shell/settings.h"
 #include "shell/statusbar.h"
 #include "shell/statusbarwidgets.h"
+#include "support/fakeplatform.h"
 
 #include <QFile>
 #include <QLabel>

@@ -15,6 +15,7 @@
 #include "shell/settingsscreen.h"
 #include "shell/startup.h"
 #include "shell/virtualcontroller.h"
+#include "support/fakeplatform.h"
 
 #include <QCoreApplication>
 #include <QDir>

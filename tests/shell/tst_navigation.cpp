@@ -11,6 +11,7 @@
 #include "shell/settingsnotebook.h"
 #include "shell/settingsscreen.h"
 #include "shell/startup.h"
+#include "support/fakeplatform.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,8 +1,9 @@
+#include "core/core.h"
+#include "core/timers.h"
 #include "platform/audio.h"
 #include "platform/powerevents.h"
-#include "core/core.h"
 #include "shell/statusbar.h"
-#include "core/timers.h"
+#include "support/fakeplatform.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -169,7 +170,9 @@ void TestStatusBar::clockTickShowsSignalOfNoManagerByDefault()
     QVERIFY(bar.view.dialUp);
 
     // A manager query that fails leaves the clock shown.
-    bar.status.connectionState = []() -> ConnectionState { throw std::runtime_error("window gone"); };
+    bar.status.connectionState = []() -> ConnectionState {
+        throw std::runtime_error("window gone");
+    };
     bar.view.clock = {};
     bar.status.ClocktimerTimer();
     QVERIFY(!bar.view.clock.panel95.isEmpty());

@@ -5,6 +5,7 @@
 #include "platform/serialport.h"
 #include "shell/virtualcontroller.h"
 #include "support/canrecorder.h"
+#include "support/fakeplatform.h"
 
 #include <QAbstractButton>
 #include <QLabel>
