@@ -46,8 +46,8 @@ struct TimerRow
     const char *handler;
     int interval;
 };
-// The main window's timers with their start intervals; 0 = stopped until the
-// owning screen starts it. Timers that belong to a subsystem live in it, with
+// The timers of the start-up sequence with their start intervals; 0 =
+// stopped until the owning screen starts it. Timers that belong to a subsystem live in it, with
 // the same name and start interval: COMSupervisorTimer (CanUsbLink and
 // GpsReceiver, 15000), CANTimeout (CanUsbLink, 300000), GPSTimeout
 // (GpsReceiver, 15000), refresh_Radartimer and AlertDisappearTimer
@@ -74,7 +74,7 @@ constexpr TimerRow timerRows[] = {
 };
 } // namespace
 
-Timers::Timers(Core *core, QObject *parent) : QObject(parent)
+Timers::Timers(Core *core, QObject *parent) : QObject(parent), m_core(core)
 {
     for (const TimerRow &row : timerRows) {
         const QString name = QString::fromLatin1(row.name);
@@ -82,6 +82,16 @@ Timers::Timers(Core *core, QObject *parent) : QObject(parent)
         m_timers.insert(name, t);
         m_order << name;
     }
+}
+
+NamedTimer *Timers::add(const QString &name, const QString &handlerName, int interval)
+{
+    if (NamedTimer *t = m_timers.value(name))
+        return t;
+    auto *t = new NamedTimer(m_core, name, handlerName, interval, this);
+    m_timers.insert(name, t);
+    m_order << name;
+    return t;
 }
 
 NamedTimer *Timers::get(const QString &name) const

@@ -43,7 +43,8 @@ private:
     QTimer m_timer;
 };
 
-// The main window's own timers by name, with their start intervals.
+// Every named timer of the shell: those the start-up sequence knows, with
+// their start intervals, and those a screen or subsystem adds for itself.
 class Timers : public QObject
 {
     Q_OBJECT
@@ -51,11 +52,15 @@ public:
     explicit Timers(Core *core, QObject *parent = nullptr);
 
     NamedTimer *get(const QString &name) const;
+    // A screen's own timer, made once by name; a second call with the same
+    // name hands back the first.
+    NamedTimer *add(const QString &name, const QString &handlerName, int interval = 0);
     QStringList names() const { return m_order; }
 
 private:
     QHash<QString, NamedTimer *> m_timers;
     QStringList m_order;
+    Core *m_core;
 };
 
 } // namespace velmo
