@@ -11,6 +11,7 @@ class QWidget;
 
 namespace velmo {
 
+class ColourRules;
 class ControlRegistry;
 class Core;
 class HapticsControl;
@@ -77,6 +78,8 @@ struct ShellContext
     QWidget *window;
     // The main menu's top bar, where the status read-outs sit.
     QWidget *topBar;
+    // Where a screen's controls get the shell's colours, by object name.
+    ColourRules *colours;
 };
 
 // One screen of the shell: a page of the window, its row of SetScreen, its

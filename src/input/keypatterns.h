@@ -63,9 +63,9 @@ public:
 enum class StepResult { Unchanged, Moved, Failed };
 
 // Wheel press and release: F3 presses the screen's wheel, C and Q (and Home
-// where the screen lists it) release it. LastKey already holds the key, so
-// the wheel's back handler knows select from back. True when the key was
-// one of these.
+// where the screen lists it) release it with the key as its meaning, so the
+// wheel's back event tells select from back. True when the key was one of
+// these.
 struct WheelKeys
 {
     QString wheel;

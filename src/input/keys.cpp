@@ -146,9 +146,9 @@ std::unique_ptr<QKeyEvent> remappedKeyEvent(const QKeyEvent &original, quint16 c
                                        original.count());
 }
 
-WheelMeaning screenWheelMeaning(quint16 lastKey)
+WheelMeaning screenWheelMeaning(quint16 key)
 {
-    switch (lastKey) {
+    switch (key) {
     case vk::C:
         return WheelMeaning::Select;
     case vk::Q:
@@ -160,9 +160,9 @@ WheelMeaning screenWheelMeaning(quint16 lastKey)
     }
 }
 
-WheelMeaning mainMenuWheelMeaning(quint16 lastKey)
+WheelMeaning mainMenuWheelMeaning(quint16 key)
 {
-    switch (lastKey) {
+    switch (key) {
     case menukey::Select:
         return WheelMeaning::Select;
     case menukey::Back:

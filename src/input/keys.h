@@ -35,7 +35,7 @@ constexpr quint16 F11 = 0x7A;
 constexpr quint16 F12 = 0x7B;
 } // namespace vk
 
-// What the main menu's wheel reads from LastKey: it alone stores 1 and 2.
+// What a release of the main menu's wheel means: it alone uses 1 and 2.
 namespace menukey {
 constexpr quint16 Back = 1;
 constexpr quint16 Select = 2;
@@ -62,9 +62,9 @@ QString textForVirtualKey(quint16 code);
 // must not turn the T into a shortcut.
 std::unique_ptr<QKeyEvent> remappedKeyEvent(const QKeyEvent &original, quint16 code);
 
-// What a released single wheel means, read from LastKey by its back handler.
+// What a released single wheel means, from the key its back event carries.
 enum class WheelMeaning { None, Select, Back, Up };
-WheelMeaning screenWheelMeaning(quint16 lastKey);
-WheelMeaning mainMenuWheelMeaning(quint16 lastKey);
+WheelMeaning screenWheelMeaning(quint16 key);
+WheelMeaning mainMenuWheelMeaning(quint16 key);
 
 } // namespace velmo

@@ -59,12 +59,12 @@ Application::Application(const Platform &platform, const QStringList &arguments,
     m_navigator->SetBrightness = [this](int level) { setBrightness(*m_platform.gamma, level); };
     window.setInfoTimer(m_timers.get(QStringLiteral("InfoPanel_DisappearTimer")));
 
+    m_look = new LookModule(m_settings, m_platform, window, this);
     // The menus come first: the status read-outs and the title sit on the
     // main menu's top bar.
     createShellScreens();
 
     // The positioning receiver's port is made before the bus adapter's.
-    m_look = new LookModule(m_settings, m_platform, window, this);
     m_positioning = new PositioningModule(m_platform.makeSerialPort(), m_core, this);
     m_can = new CanModule(m_platform.makeSerialPort(), m_core, this);
     m_media = new MediaModule(this);
@@ -100,7 +100,7 @@ void Application::createShellScreens()
 {
     m_context = std::make_unique<ShellContext>(ShellContext{*this, m_core, m_timers, *m_navigator,
                                                             m_haptics, m_controls, *m_dispatcher,
-                                                            m_window.get(), nullptr});
+                                                            m_window.get(), nullptr, this});
 
     MenuScreen::Hooks hooks;
     hooks.mainTitle = [this] { return m_settings.Edit21; };
@@ -161,6 +161,11 @@ void Application::addSettingsPage(int notebookPage, QWidget *content, int stretc
         row->setContentsMargins(0, 0, 0, 0);
     }
     row->addWidget(content, stretch);
+}
+
+void Application::addColourRule(const ColorRule &rule)
+{
+    m_look->colorScheme().addColourRule(rule);
 }
 
 // The subsystems meet here, each through its signals.

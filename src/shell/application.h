@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/colourrule.h"
 #include "core/controlregistry.h"
 #include "core/core.h"
 #include "core/module.h"
@@ -56,7 +57,7 @@ public:
 // the modules (the bus, positioning, media, online, the look, the shell's own
 // screens), runs the start-up sequence and the settings file, and carries out
 // the exit options. The modules plug their screens in through ScreenRegistry.
-class Application : public QObject, private ScreenRegistry
+class Application : public QObject, private ScreenRegistry, private ColourRules
 {
     Q_OBJECT
 public:
@@ -124,6 +125,8 @@ private:
     // ScreenRegistry
     void addScreen(Screen *screen) override;
     void addSettingsPage(int notebookPage, QWidget *content, int stretch) override;
+    // ColourRules
+    void addColourRule(const ColorRule &rule) override;
 
     void plugModule(Module *module);
     void createShellScreens();

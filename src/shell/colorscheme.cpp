@@ -1,7 +1,7 @@
 #include "shell/colorscheme.h"
 
-#include "platform/gamma.h"
 #include "core/core.h"
+#include "platform/gamma.h"
 #include "shell/settings.h"
 
 #include <QPalette>
@@ -425,7 +425,7 @@ void ColorScheme::changecolors()
 {
     frameColor = FrameColorValue;
     weatherLanguage = weatherLanguageForLocaleId(localeId, weatherLanguage);
-    for (const ColorRule &rule : colorRules()) {
+    const auto apply = [this](const ColorRule &rule) {
         ColorRef color = rule.fixed;
         switch (rule.source) {
         case ColorSource::Fixed:
@@ -441,7 +441,11 @@ void ColorScheme::changecolors()
             break;
         }
         registry.apply(rule.name, rule.role, color);
-    }
+    };
+    for (const ColorRule &rule : colorRules())
+        apply(rule);
+    for (const ColorRule &rule : m_screenRules)
+        apply(rule);
 }
 
 int ColorScheme::SelectColourSlot(int item)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/colourrule.h"
 #include "shell/colors.h"
 
 #include <QHash>
@@ -23,33 +24,6 @@ struct Settings;
 
 // ---------------------------------------------------------------------------
 // Colours of the controls
-
-// What a colour does on a control.
-enum class ColorRole {
-    Font,       // text colour
-    Background, // panel, memo or list brush
-    Brick,      // row colour of a skinned list
-    Frame,      // frame colour of a skinned list
-    Bar,        // bar of a progress bar
-    Items,      // both item colours of a styled radio group
-    Accent,     // on-screen keyboard accent (the keyboard redraws itself)
-    Pen,        // spectrum pen of the audio player
-    Peak,       // spectrum peaks of the audio player
-    FirstColor, // first colour of the codec label
-    Face,       // knob face
-    Border,     // knob border
-};
-
-// Where changecolors takes a colour from.
-enum class ColorSource { Fixed, MenuText, Skin, Frame };
-
-struct ColorRule
-{
-    QString name; // control's object name
-    ColorRole role;
-    ColorSource source;
-    ColorRef fixed = 0; // for ColorSource::Fixed
-};
 
 // Every colour changecolors hands out, in its order.
 const std::vector<ColorRule> &colorRules();
@@ -95,6 +69,8 @@ public:
     explicit ColorScheme(Settings &settings, const QLocale &locale = QLocale::system());
 
     ColorRegistry registry;
+    // A screen's own controls, coloured after the shell's rules.
+    void addColourRule(const ColorRule &rule) { m_screenRules.push_back(rule); }
     int localeId = 0;
     QString weatherLanguage; // empty until a listed locale was seen
     ColorRef frameColor = 0; // set by changecolors
@@ -106,6 +82,7 @@ public:
 
 private:
     Settings &m_settings;
+    std::vector<ColorRule> m_screenRules;
 };
 
 // ---------------------------------------------------------------------------

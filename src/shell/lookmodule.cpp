@@ -56,7 +56,8 @@ private:
 
 LookModule::LookModule(Settings &settings, const Platform &platform, TForm1 &window,
                        QObject *parent)
-    : Module(parent), m_settings(settings), m_platform(platform), m_window(window)
+    : Module(parent), m_settings(settings), m_platform(platform), m_window(window),
+      m_colorScheme(std::make_unique<ColorScheme>(settings))
 {}
 
 LookModule::~LookModule() = default;
@@ -81,7 +82,6 @@ void LookModule::plug(ShellContext &shell)
     Image1->lower();
 
     m_brightness = std::make_unique<BrightnessKnob>(core, *m_platform.gamma);
-    m_colorScheme = std::make_unique<ColorScheme>(m_settings);
 
     m_statusBar = new StatusBarWidgets(shell.topBar);
     m_status = std::make_unique<StatusIndicators>(core, *m_statusBar);

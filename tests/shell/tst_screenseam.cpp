@@ -1,4 +1,5 @@
 #include "controls/minmaximage.h"
+#include "core/colourrule.h"
 #include "core/controlregistry.h"
 #include "core/inifile.h"
 #include "core/module.h"
@@ -9,6 +10,7 @@
 #include "input/dispatcher.h"
 #include "input/keys.h"
 #include "shell/application.h"
+#include "shell/colors.h"
 #include "shell/navigator.h"
 #include "shell/startup.h"
 #include "support/fakeplatform.h"
@@ -73,6 +75,8 @@ protected:
         m_shell = &shell;
         label = new QLabel(page());
         label->setObjectName(QStringLiteral("TripLabel"));
+        shell.colours->addColourRule(
+            {QStringLiteral("TripLabel"), ColorRole::Font, ColorSource::MenuText});
         const MenuWheelSetup setup{"MinMaxTrip1", WheelPictures::Single, 3, 211, 67, 118, 0.972,
                                    true};
         wheel = createMenuWheel(setup, page());
@@ -143,6 +147,9 @@ private slots:
         Shell s;
         s.app->FormCreate();
         QCOMPARE(s.app->currentScreen(), pageOf(ScreenId::Start));
+        // Its label wears the menu text colour like the shell's own.
+        QCOMPARE(s.screen().label->palette().color(QPalette::WindowText),
+                 toQColor(s.app->settings().MenuTextColor));
 
         // Its keys stay with it: on the main menu they work the menu.
         s.press(vk::F8);
