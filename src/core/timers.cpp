@@ -1,12 +1,12 @@
 #include "core/timers.h"
 
-#include "core/core.h"
+#include "core/diagnostics.h"
 
 namespace velmo {
 
-NamedTimer::NamedTimer(Core *core, const QString &name, const QString &handlerName, int interval,
-                       QObject *parent)
-    : QObject(parent), m_core(core), m_handlerName(handlerName)
+NamedTimer::NamedTimer(Diagnostics *diagnostics, const QString &name, const QString &handlerName,
+                       int interval, QObject *parent)
+    : QObject(parent), m_diagnostics(diagnostics), m_handlerName(handlerName)
 {
     setObjectName(name);
     m_timer.setSingleShot(false);
@@ -34,8 +34,8 @@ void NamedTimer::setEnabled(bool on)
 
 void NamedTimer::fire()
 {
-    if (m_core)
-        m_core->debugOut(m_handlerName);
+    if (m_diagnostics)
+        debugLine(*m_diagnostics, m_handlerName);
     emit timeout();
 }
 
@@ -74,11 +74,13 @@ constexpr TimerRow timerRows[] = {
 };
 } // namespace
 
-Timers::Timers(Core *core, QObject *parent) : QObject(parent), m_core(core)
+Timers::Timers(Diagnostics *diagnostics, QObject *parent)
+    : QObject(parent), m_diagnostics(diagnostics)
 {
     for (const TimerRow &row : timerRows) {
         const QString name = QString::fromLatin1(row.name);
-        auto *t = new NamedTimer(core, name, QString::fromLatin1(row.handler), row.interval, this);
+        auto *t =
+            new NamedTimer(diagnostics, name, QString::fromLatin1(row.handler), row.interval, this);
         m_timers.insert(name, t);
         m_order << name;
     }
@@ -88,7 +90,7 @@ NamedTimer *Timers::add(const QString &name, const QString &handlerName, int int
 {
     if (NamedTimer *t = m_timers.value(name))
         return t;
-    auto *t = new NamedTimer(m_core, name, handlerName, interval, this);
+    auto *t = new NamedTimer(m_diagnostics, name, handlerName, interval, this);
     m_timers.insert(name, t);
     m_order << name;
     return t;

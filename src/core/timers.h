@@ -7,7 +7,7 @@
 
 namespace velmo {
 
-class Core;
+class Diagnostics;
 
 // A timer the way the shell's handlers expect one: an interval of 0 means
 // stopped, and setting an interval (re)starts it from zero. In debug mode
@@ -16,8 +16,8 @@ class NamedTimer : public QObject
 {
     Q_OBJECT
 public:
-    NamedTimer(Core *core, const QString &name, const QString &handlerName, int interval,
-               QObject *parent = nullptr);
+    NamedTimer(Diagnostics *diagnostics, const QString &name, const QString &handlerName,
+               int interval, QObject *parent = nullptr);
 
     QString name() const { return objectName(); }
     QString handlerName() const { return m_handlerName; }
@@ -37,7 +37,7 @@ signals:
     void timeout();
 
 private:
-    Core *m_core;
+    Diagnostics *m_diagnostics;
     QString m_handlerName;
     int m_interval = 0;
     QTimer m_timer;
@@ -49,7 +49,7 @@ class Timers : public QObject
 {
     Q_OBJECT
 public:
-    explicit Timers(Core *core, QObject *parent = nullptr);
+    explicit Timers(Diagnostics *diagnostics, QObject *parent = nullptr);
 
     NamedTimer *get(const QString &name) const;
     // A screen's own timer, made once by name; a second call with the same
@@ -60,7 +60,7 @@ public:
 private:
     QHash<QString, NamedTimer *> m_timers;
     QStringList m_order;
-    Core *m_core;
+    Diagnostics *m_diagnostics;
 };
 
 } // namespace velmo
