@@ -71,31 +71,50 @@ GpsFixState GpsProcessor::fixState() const
     return s;
 }
 
+void GpsProcessor::setGpsLabel(LabelColour colour)
+{
+    labels.GPSLabel = colour;
+    emit labelsChanged();
+}
+
 void GpsProcessor::ProcessGPSData(const QByteArray &block)
 {
     m_validFixThisBlock = false;
+    m_positionThisBlock = false;
     const QStringList sentences = m_assembler.feed(block);
-    for (const QString &s : sentences)
-        processSentence(s);
-
-    if (m_warner) {
-        if (m_validFixThisBlock && !m_hadValidFix) {
-            m_hadValidFix = true;
-            emit firstValidFix();
-            m_warner->onFirstValidFix();
+    for (const QString &s : sentences) {
+        if (nmeaChecksum(s) == NmeaChecksum::Bad) {
+            ++m_badChecksums;
+            emit sentenceDropped(s);
+            continue;
         }
+        processSentence(s);
+    }
+
+    if (m_validFixThisBlock && !m_hadValidFix) {
+        m_hadValidFix = true;
+        emit firstValidFix();
+        if (m_warner)
+            m_warner->onFirstValidFix();
+    }
+    // The camera check belongs to a fix, not to whatever piece of a
+    // sentence the driver handed over: a receiver split into small reads
+    // would otherwise warn many times a second.
+    if (m_warner && m_positionThisBlock) {
         if (m_warner->Global_radarwarning()) {
-            const RadarCheck check = m_warner->checkforradar();
-            labels.GPSLabel = check.gpsLabel;
-            labels.NAV_SatNumColour = check.navSatNum;
+            try {
+                const RadarCheck check = m_warner->checkforradar();
+                labels.GPSLabel = check.gpsLabel;
+                labels.NAV_SatNumColour = check.navSatNum;
+            } catch (...) {
+                emit systemLog(QStringLiteral("Error in checkforradar routine"));
+            }
         } else {
             m_warner->clearCameraLabels();
         }
-    } else if (m_validFixThisBlock && !m_hadValidFix) {
-        m_hadValidFix = true;
-        emit firstValidFix();
     }
     emit blockProcessed();
+    emit labelsChanged();
 }
 
 void GpsProcessor::processSentence(const QString &sentence)
@@ -110,6 +129,7 @@ void GpsProcessor::processSentence(const QString &sentence)
 
 void GpsProcessor::processGga(const QString &sentence)
 {
+    m_positionThisBlock = true;
     gps_gga1.GPSDataLine = sentence;
     gps_gga1.Decode();
     const Tgps_gga &g = gps_gga1;

@@ -91,17 +91,22 @@ public:
     void setDecimalSeparator(QChar separator) { m_separator = separator; }
     QChar decimalSeparator() const { return m_separator; }
 
-    // Camera check run after every block (may be null); the warner reads
-    // the fix from here.
+    // Camera check run once after each block that brought a position
+    // sentence (may be null); the warner reads the fix from here.
     void setSpeedCamWarner(SpeedCamWarner *warner);
 
     // One received block: whole sentences are processed, an unfinished one
-    // waits for the rest in the next block.
+    // waits for the rest in the next block. A sentence whose checksum is
+    // wrong is dropped.
     void ProcessGPSData(const QByteArray &block);
     // One complete sentence, without the camera check.
     void processSentence(const QString &sentence);
 
     GpsFixState fixState() const;
+    // Sentences dropped for a wrong checksum since start.
+    int badChecksums() const { return m_badChecksums; }
+    // The status letter's colour from outside a block (the receiver's time-out).
+    void setGpsLabel(LabelColour colour);
     // The sentence of the last fix taken (for logs and tests).
     QString lastFixSentence() const { return m_lastFixSentence; }
 
@@ -126,6 +131,11 @@ signals:
     // The first fix with satellites since start.
     void firstValidFix();
     void blockProcessed();
+    // The labels changed: after a block, or the status letter on its own.
+    void labelsChanged();
+    // A sentence was dropped for its checksum (one per sentence).
+    void sentenceDropped(const QString &sentence);
+    void systemLog(const QString &line);
     // The chart refused a value ("Point value out of range (...)").
     void chartRefused(const QString &message);
 
@@ -142,6 +152,8 @@ private:
     QChar m_separator;
     bool m_hadValidFix = false;
     bool m_validFixThisBlock = false;
+    bool m_positionThisBlock = false;
+    int m_badChecksums = 0;
     QString m_lastFixSentence;
 };
 

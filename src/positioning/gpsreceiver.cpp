@@ -18,12 +18,15 @@ SerialSettings gpsSettings()
 } // namespace
 
 GpsReceiver::GpsReceiver(SerialPort *port, GpsProcessor *processor,
-                         std::function<void(const QString &)> log, QObject *parent)
-    : QObject(parent), m_port(port), m_processor(processor), m_log(std::move(log))
+                         std::function<void(const QString &)> log, Diagnostics *diagnostics,
+                         QObject *parent)
+    : QObject(parent), m_port(port), m_processor(processor), m_log(std::move(log)),
+      m_timeout(diagnostics, QStringLiteral("GPSTimeout"), QStringLiteral("GPSTimeoutTimer"), 0)
 {
     connect(m_port, &SerialPort::received, this, &GpsReceiver::VSSComm321ReceiveData);
+    // The supervisor is the bus link's timer too, which writes its name.
     connect(&m_supervisor, &QTimer::timeout, this, &GpsReceiver::COMSupervisorTimerTimer);
-    connect(&m_timeout, &QTimer::timeout, this, &GpsReceiver::GPSTimeoutTimer);
+    connect(&m_timeout, &NamedTimer::timeout, this, &GpsReceiver::GPSTimeoutTimer);
 }
 
 void GpsReceiver::log(const QString &line) const
@@ -65,7 +68,7 @@ void GpsReceiver::startUp()
                 QStringLiteral(" failed"));
     }
     m_supervisor.start(SupervisorInterval);
-    m_timeout.start(FirstTimeout);
+    m_timeout.setInterval(FirstTimeout);
 }
 
 void GpsReceiver::Button29Click()
@@ -101,8 +104,9 @@ void GpsReceiver::COMSupervisorTimerTimer()
 
 void GpsReceiver::GPSTimeoutTimer()
 {
+    // The status letter shows the silence at once, not at the next block.
     if (m_processor)
-        m_processor->labels.GPSLabel = LabelColour::Red;
+        m_processor->setGpsLabel(LabelColour::Red);
     if (!m_enabled)
         return;
     // The text keeps "15 secs" whatever the interval.
@@ -113,7 +117,7 @@ void GpsReceiver::GPSTimeoutTimer()
 
 void GpsReceiver::VSSComm321ReceiveData(const QByteArray &block)
 {
-    m_timeout.start(DataTimeout);
+    m_timeout.setInterval(DataTimeout);
     if (!m_processor)
         return;
     if (m_processor->labels.GPSLabel != LabelColour::Grey)

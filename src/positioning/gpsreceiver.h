@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/timers.h"
 #include "platform/serialport.h"
 
 #include <QObject>
@@ -10,12 +11,15 @@
 
 namespace velmo {
 
+class Diagnostics;
 class GpsProcessor;
 
 // The GPS receiver's serial link (4800 8N1) with its supervision: the
 // supervisor reopens a closed port every 15 s, the time-out reopens it when
 // no data came for 15 s (before the first block) or 6 s (after it). Status
-// lines go to the system log function.
+// lines go to the system log function; in debug mode the time-out writes
+// its handler's name on every tick. A port that hangs up is closed at once
+// (the port reports it lost), so the supervisor reopens it when it is back.
 class GpsReceiver : public QObject
 {
     Q_OBJECT
@@ -26,7 +30,7 @@ public:
     static constexpr qint32 BaudRate = 4800;
 
     GpsReceiver(SerialPort *port, GpsProcessor *processor, std::function<void(const QString &)> log,
-                QObject *parent = nullptr);
+                Diagnostics *diagnostics = nullptr, QObject *parent = nullptr);
 
     // GPSMouseEnabledBox.
     void setEnabled(bool on) { m_enabled = on; }
@@ -68,7 +72,7 @@ private:
     int m_openCom = 1;
     QString m_openDevice;
     QTimer m_supervisor;
-    QTimer m_timeout;
+    NamedTimer m_timeout;
 };
 
 } // namespace velmo

@@ -88,6 +88,31 @@ QString formatFixed(double value, int decimals, QChar separator)
     return s;
 }
 
+NmeaChecksum nmeaChecksum(const QString &sentence)
+{
+    const qsizetype dollar = sentence.indexOf(QLatin1Char('$'));
+    const qsizetype star = sentence.indexOf(QLatin1Char('*'), dollar + 1);
+    if (dollar < 0 || star < 0)
+        return NmeaChecksum::Absent;
+    // Exactly two digits; blanks after them are the line's, not the sum's.
+    const QString digits = sentence.mid(star + 1).trimmed();
+    const auto hex = [](QChar c) {
+        const char16_t u = c.toUpper().unicode();
+        return u >= '0' && u <= '9' ? int(u - '0') : u >= 'A' && u <= 'F' ? int(u - 'A' + 10) : -1;
+    };
+    if (digits.size() != 2 || hex(digits[0]) < 0 || hex(digits[1]) < 0)
+        return NmeaChecksum::Bad;
+    const uint given = uint(hex(digits[0]) * 16 + hex(digits[1]));
+    uint sum = 0;
+    for (qsizetype i = dollar + 1; i < star; ++i) {
+        const char16_t c = sentence.at(i).unicode();
+        if (c > 0xFF)
+            return NmeaChecksum::Bad;
+        sum ^= c;
+    }
+    return sum == given ? NmeaChecksum::Good : NmeaChecksum::Bad;
+}
+
 qsizetype findNmeaTag(const QString &line, const char *type)
 {
     static const char *const talkers[] = {"GP", "GN", "GL", "GA", "GB"};

@@ -29,6 +29,12 @@ bool parseInteger(const QString &text, int *value);
 // follow the system's separator while tests can pin "," or ".".
 QString formatFixed(double value, int decimals, QChar separator);
 
+// The checksum a sentence ends with: "*" and two hexadecimal digits, the
+// exclusive or of every character between "$" and "*". A receiver always
+// sends a correct one, so a wrong one means line noise.
+enum class NmeaChecksum { Absent, Good, Bad };
+NmeaChecksum nmeaChecksum(const QString &sentence);
+
 // Finds the sentence tag ("$" + talker + type) in a line. Current receivers
 // talk as GN (multi-constellation), GL, GA or GB as well as GP. Returns the
 // index of the "$", or -1.

@@ -10,10 +10,15 @@ Positioning::Positioning(std::unique_ptr<SerialPort> port, Diagnostics &diagnost
     : QObject(parent), m_diagnostics(diagnostics), m_port(std::move(port))
 {
     const auto log = [this](const QString &line) { emit systemLog(line); };
-    m_receiver = std::make_unique<GpsReceiver>(m_port.get(), &m_processor, log);
+    m_receiver = std::make_unique<GpsReceiver>(m_port.get(), &m_processor, log, &diagnostics);
     m_warner.setLogger(log);
     m_warner.setDebugOutput([this](const QString &line) { debugLine(m_diagnostics, line); });
     m_processor.setSpeedCamWarner(&m_warner);
+    connect(&m_processor, &GpsProcessor::systemLog, this, &Positioning::systemLog);
+    connect(&m_processor, &GpsProcessor::sentenceDropped, this, [this](const QString &sentence) {
+        debugLine(m_diagnostics,
+                  QStringLiteral("NMEA checksum wrong, sentence dropped: ") + sentence);
+    });
 
     connect(&m_warner, &SpeedCamWarner::waveWanted, this, &Positioning::waveWanted);
     connect(&m_warner, &SpeedCamWarner::frameToSend, this, &Positioning::frameToSend);

@@ -1,4 +1,5 @@
 #include "positioning/gpsprocessor.h"
+#include "positioning/speedcams.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <stdexcept>
+
 #include <cmath>
 
 using namespace velmo;
@@ -16,19 +19,28 @@ namespace {
 
 const QByteArray SampleGga =
     "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
-const QByteArray NoFixGga = "$GPGGA,123520,,,,,0,00,,,M,,M,,*66\r\n";
+const QByteArray NoFixGga = "$GPGGA,123520,,,,,0,00,,,M,,M,,*61\r\n";
+
+// A sentence as a receiver sends it: body, "*", checksum, CR LF.
+QByteArray sentence(const QByteArray &body)
+{
+    quint8 sum = 0;
+    for (const char c : body.mid(1))
+        sum ^= quint8(c);
+    return body + '*' + QByteArray::number(sum, 16).rightJustified(2, '0').toUpper() + "\r\n";
+}
 
 QByteArray gga(const char *lat, const char *ns, const char *lon, const char *ew,
                const char *sats = "08", const char *alt = "545.4")
 {
-    return QByteArray("$GPGGA,123519,") + lat + ',' + ns + ',' + lon + ',' + ew + ",1," + sats +
-           ",0.9," + alt + ",M,46.9,M,,*47\r\n";
+    return sentence(QByteArray("$GPGGA,123519,") + lat + ',' + ns + ',' + lon + ',' + ew + ",1," +
+                    sats + ",0.9," + alt + ",M,46.9,M,,");
 }
 
 QByteArray rmc(const char *knots)
 {
-    return QByteArray("$GPRMC,123519,A,4807.038,N,01131.000,E,") + knots +
-           ",054.7,191194,020.3,E*68\r\n";
+    return sentence(QByteArray("$GPRMC,123519,A,4807.038,N,01131.000,E,") + knots +
+                    ",054.7,191194,020.3,E");
 }
 
 } // namespace
@@ -52,6 +64,10 @@ private slots:
     void speedLabels();
     void sentenceCutAcrossBlocks();
     void gnTalker();
+    void lineNoise_data();
+    void lineNoise();
+    void failingCameraCheckIsLogged();
+    void cameraCheckOncePerFix();
     void captures_data();
     void captures();
 };
@@ -296,10 +312,75 @@ void TestGpsProcessor::gnTalker()
 {
     GpsProcessor p;
     p.setDecimalSeparator(QLatin1Char(','));
-    p.ProcessGPSData("$GNGGA,123519,4807.038,N,01131.000,E,1,12,0.9,545.4,M,46.9,M,,*47\r\n"
-                     "$GNRMC,123519,A,4807.038,N,01131.000,E,97.2,054.7,191194,,,A*68\r\n");
+    p.ProcessGPSData("$GNGGA,123519,4807.038,N,01131.000,E,1,12,0.9,545.4,M,46.9,M,,*52\r\n"
+                     "$GNRMC,123519,A,4807.038,N,01131.000,E,97.2,054.7,191194,,,A*5E\r\n");
     QCOMPARE(p.labels.NAV_SatNum, QStringLiteral("12 SATs "));
     QCOMPARE(p.labels.NAV_SOG, QStringLiteral("180,0 km/h"));
+}
+
+void TestGpsProcessor::lineNoise_data()
+{
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<bool>("taken");
+    const QByteArray next = gga("4807.638", "N", "01131.000", "E");
+    QByteArray flipped = next;
+    flipped.replace("4807.638", "4817.638"); // one digit: 18 km north
+    QByteArray badSum = next;
+    badSum[badSum.size() - 3] = badSum.at(badSum.size() - 3) == '0' ? '1' : '0';
+    QTest::newRow("clean") << next << true;
+    QTest::newRow("flipped digit") << flipped << false;
+    QTest::newRow("flipped checksum") << badSum << false;
+    QTest::newRow("no checksum") << QByteArray(next).replace(next.indexOf('*'), 3, "") << true;
+}
+
+void TestGpsProcessor::lineNoise()
+{
+    // Noise must not move the car: no leg, no kilometres, no course.
+    QFETCH(QByteArray, second);
+    QFETCH(bool, taken);
+    GpsProcessor p;
+    QSignalSpy dropped(&p, &GpsProcessor::sentenceDropped);
+    p.ProcessGPSData(rmc("20.0") + SampleGga);
+    const GPSPosition first = p.CurrentFix;
+    p.ProcessGPSData(second);
+    QCOMPARE(dropped.count(), taken ? 0 : 1);
+    QCOMPARE(p.badChecksums(), taken ? 0 : 1);
+    QCOMPARE(p.TotalKilometres > 1.0, taken);
+    QCOMPARE(p.CurrentFix.Latitude != first.Latitude, taken);
+    if (!taken)
+        QCOMPARE(dropped.first().first().toString().toLatin1() + "\r\n", second);
+}
+
+void TestGpsProcessor::failingCameraCheckIsLogged()
+{
+    GpsProcessor p;
+    SpeedCamWarner warner;
+    p.setSpeedCamWarner(&warner);
+    warner.applyStoredSwitch(true);
+    QObject::connect(&warner, &SpeedCamWarner::radarChecked, &warner,
+                     [](const RadarCheck &) { throw std::runtime_error("drawing failed"); });
+    QSignalSpy log(&p, &GpsProcessor::systemLog);
+    QSignalSpy blocks(&p, &GpsProcessor::blockProcessed);
+    p.ProcessGPSData(SampleGga);
+    QCOMPARE(log.count(), 1);
+    QCOMPARE(log.first().first().toString(), QStringLiteral("Error in checkforradar routine"));
+    QCOMPARE(blocks.count(), 1);
+}
+
+void TestGpsProcessor::cameraCheckOncePerFix()
+{
+    // A USB receiver hands over a few bytes at a time; the check belongs to
+    // the fix, not to each piece.
+    GpsProcessor p;
+    SpeedCamWarner warner;
+    p.setSpeedCamWarner(&warner);
+    warner.applyStoredSwitch(true);
+    QSignalSpy checks(&warner, &SpeedCamWarner::radarChecked);
+    const QByteArray stream =
+        rmc("20.0") + SampleGga + rmc("20.0") + gga("4807.638", "N", "01131.000", "E");
+    for (qsizetype at = 0; at < stream.size(); at += 16)
+        p.ProcessGPSData(stream.mid(at, 16));
+    QCOMPARE(checks.count(), 2);
 }
 
 // gpsd's captures: each position sentence with a fix is compared with the

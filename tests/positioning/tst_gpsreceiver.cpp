@@ -226,7 +226,7 @@ void TestGpsReceiver::endToEndThroughPseudoTerminal()
     QVERIFY(r.isOpen());
 
     // Data flows again through the reopened port.
-    QVERIFY(pty.send("$GPGGA,123520,3747.0873,S,17518.8938,E,1,07,1.1,59.9,M,23.7,M,,*7D\r\n"));
+    QVERIFY(pty.send("$GPGGA,123520,3747.0873,S,17518.8938,E,1,07,1.1,59.9,M,23.7,M,,*67\r\n"));
     QTRY_COMPARE(processor.CurrentFix.LatDegree, -37);
     QCOMPARE(processor.labels.GPSLabel, LabelColour::Grey);
 

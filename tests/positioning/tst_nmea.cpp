@@ -21,6 +21,8 @@ private slots:
     void ggaFullMinutePrecision();
     void rmcSample();
     void rmcBadSpeedKeepsOld();
+    void checksum_data();
+    void checksum();
     void numbers_data();
     void numbers();
     void formatting();
@@ -58,7 +60,7 @@ void TestNmea::ggaNoFixKeepsFieldsInPlace()
     Tgps_gga g;
     g.GPSDataLine = SampleGga;
     g.Decode();
-    g.GPSDataLine = QStringLiteral("$GPGGA,123520,,,,,0,00,,,M,,M,,*66");
+    g.GPSDataLine = QStringLiteral("$GPGGA,123520,,,,,0,00,,,M,,M,,*61");
     QVERIFY(g.Decode());
     QCOMPARE(g.UTCTime, QStringLiteral("123520"));
     QCOMPARE(g.SatNum, QStringLiteral("00"));
@@ -88,13 +90,13 @@ void TestNmea::ggaPartialUpdate_data()
                                           << "130000" << 51 << "05" << 545.4;
     QTest::newRow("bad altitude") << "$GPGGA,130000,5107.0,N,01131.000,E,1,05,0.9,1e3,M"
                                   << "130000" << 51 << "05" << 545.4;
-    QTest::newRow("empty altitude") << "$GPGGA,130000,5107.0,N,01131.000,E,1,05,0.9,,M,,M,,*00"
+    QTest::newRow("empty altitude") << "$GPGGA,130000,5107.0,N,01131.000,E,1,05,0.9,,M,,M,,*7D"
                                     << "130000" << 51 << "05" << 545.4;
     QTest::newRow("tag only") << "$GPGGA"
                               << "123519" << 48 << "08" << 545.4;
     QTest::newRow("other sentence") << "$GPGSA,A,3,17,28,06,01"
                                     << "123519" << 48 << "08" << 545.4;
-    QTest::newRow("checksum on altitude") << "$GPGGA,130000,5107.0,N,01131.000,E,1,05,0.9,12.5*3F"
+    QTest::newRow("checksum on altitude") << "$GPGGA,130000,5107.0,N,01131.000,E,1,05,0.9,12.5*49"
                                           << "130000" << 51 << "05" << 12.5;
 }
 
@@ -154,7 +156,7 @@ void TestNmea::rmcSample()
 {
     Tgps_rmc r;
     r.GPSDataLine =
-        QStringLiteral("$GPRMC,211819,A,4916.45,N,12311.12,W,090.0,054.7,191194,020.3,E*68");
+        QStringLiteral("$GPRMC,211819,A,4916.45,N,12311.12,W,090.0,054.7,191194,020.3,E*65");
     QVERIFY(r.Decode());
     QCOMPARE(r.sog, 90.0);
     QCOMPARE(r.cog, QStringLiteral("054.7"));
@@ -170,10 +172,37 @@ void TestNmea::rmcBadSpeedKeepsOld()
     r.Decode();
     QCOMPARE(r.sog, 12.5);
     QCOMPARE(r.cog, QStringLiteral("054.7"));
-    r.GPSDataLine = QStringLiteral("$GPRMC,211821,V,,,,,,,191194,,,N*00");
+    r.GPSDataLine = QStringLiteral("$GPRMC,211821,V,,,,,,,191194,,,N*5F");
     r.Decode();
     QCOMPARE(r.sog, 12.5);
     QCOMPARE(r.GPSDate, QStringLiteral("191194"));
+}
+
+void TestNmea::checksum_data()
+{
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<int>("result");
+    const int absent = int(NmeaChecksum::Absent), good = int(NmeaChecksum::Good),
+              bad = int(NmeaChecksum::Bad);
+    const QString gga =
+        QStringLiteral("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+    QTest::newRow("good") << gga + "*47" << good;
+    QTest::newRow("lower-case digits") << "$GPGSA,A,3,8,,,,,,,,,,,,1.0,1.0,1.0*0b" << good;
+    QTest::newRow("trailing blank") << gga + "*47 " << good;
+    QTest::newRow("absent") << gga << absent;
+    QTest::newRow("wrong sum") << gga + "*48" << bad;
+    QTest::newRow("flipped payload digit")
+        << "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.5,M,46.9,M,,*47" << bad;
+    QTest::newRow("one digit") << gga + "*4" << bad;
+    QTest::newRow("not hexadecimal") << gga + "*4G" << bad;
+    QTest::newRow("three digits") << gga + "*470" << bad;
+    QTest::newRow("sign") << gga + "*+7" << bad;
+}
+
+void TestNmea::checksum()
+{
+    QFETCH(QString, sentence);
+    QTEST(int(nmeaChecksum(sentence)), "result");
 }
 
 void TestNmea::numbers_data()

@@ -91,6 +91,15 @@ SpeedCamRecord cam(double lat, double lon, int speed = 50)
     return r;
 }
 
+// A sentence as a receiver sends it: body, "*", checksum, CR LF.
+QByteArray sentence(const QByteArray &body)
+{
+    quint8 sum = 0;
+    for (const char c : body.mid(1))
+        sum ^= quint8(c);
+    return body + '*' + QByteArray::number(sum, 16).rightJustified(2, '0').toUpper() + "\r\n";
+}
+
 QByteArray ggaAt(double lat, double lon)
 {
     const auto part = [](double v, int width) {
@@ -99,8 +108,8 @@ QByteArray ggaAt(double lat, double lon)
         return QByteArray::number(deg).rightJustified(width, '0') +
                QByteArray::number((a - deg) * 60.0, 'f', 5).rightJustified(8, '0');
     };
-    return "$GPGGA,120000.00," + part(lat, 2) + (lat < 0 ? ",S," : ",N,") + part(lon, 3) +
-           (lon < 0 ? ",W" : ",E") + ",1,09,0.9,520.0,M,47.0,M,,*00\r\n";
+    return sentence("$GPGGA,120000.00," + part(lat, 2) + (lat < 0 ? ",S," : ",N,") + part(lon, 3) +
+                    (lon < 0 ? ",W" : ",E") + ",1,09,0.9,520.0,M,47.0,M,,");
 }
 
 } // namespace
@@ -472,7 +481,7 @@ void TestSpeedCams::drivePastShippedCameras()
     w.applyStoredSwitch(true);
     QVERIFY(w.NearCamTable().empty());
 
-    const QByteArray speed = "$GPRMC,120000.00,A,,,,,27.0,0.0,010124,,,A*00\r\n";
+    const QByteArray speed = "$GPRMC,120000.00,A,,,,,27.0,0.0,010124,,,A*55\r\n";
     int warnedAt = -1;
     for (int step = 0; step <= 20; ++step) {
         const double lat = latitudeNorthAt(0.0) - 0.02 + step * 0.001; // ~111 m a step
