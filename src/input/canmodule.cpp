@@ -17,6 +17,8 @@ namespace velmo {
 namespace {
 // The notebook page the bus's settings sit on.
 constexpr int kCanUsbNotebookPage = 8;
+// The link's set-up sits beside the main picture's and the receiver's.
+constexpr int kPortsNotebookPage = 6;
 } // namespace
 
 CanModule::CanModule(std::unique_ptr<SerialPort> port, Diagnostics &diagnostics, QObject *parent)
@@ -40,11 +42,22 @@ void CanModule::plug(ShellContext &shell)
         this);
     park->setKeys(std::make_unique<ControllerSwallowKeys>());
     shell.screens.addScreen(park);
-    m_carStatus = new CarStatusView(park->page(), shell.window, this);
     m_pdc = shell.controls.createMover(QStringLiteral("PDCMover"), shell.window);
+    m_carStatus = new CarStatusView(park->page(), m_pdc, this);
 
     m_page = new CanUsbPage(*m_bus);
     shell.screens.addSettingsPage(kCanUsbNotebookPage, m_page);
+    m_settingsBox = new CanUsbSettingsBox;
+    connect(m_settingsBox, &CanUsbSettingsBox::enabledChanged, this, [this](bool on) {
+        CAN2COMEnabledBox = on;
+        m_bus->link().setEnabled(on);
+    });
+    connect(m_settingsBox, &CanUsbSettingsBox::portChosen, this, [this](int item) {
+        RadioGroup4 = item;
+        m_bus->link().setPortItem(item);
+    });
+    connect(m_settingsBox, &CanUsbSettingsBox::startClicked, this, &CanModule::Button31Click);
+    shell.screens.addSettingsPage(kPortsNotebookPage, m_settingsBox);
 
     CanInterpreter &in = m_bus->interpreter();
     IDriveDecoder &idrive = m_bus->idrive();
@@ -63,9 +76,11 @@ void CanModule::plug(ShellContext &shell)
     connect(&in, &CanInterpreter::awayStatusChanged, m_page, &CanUsbPage::setAwayStatus);
     connect(&idrive, &IDriveDecoder::encoderTextChanged, m_page, &CanUsbPage::setIDriveEncoderText);
     connect(&in, &CanInterpreter::pdcMoverWanted, this, [this](bool in) {
-        if (in && m_pdc->isParked())
+        if (in && m_pdc->isParked()) {
+            // It comes over whatever lies on the window, the overlays too.
+            m_pdc->raise();
             m_pdc->MoveIn();
-        else if (!in && m_pdc->isResting())
+        } else if (!in && m_pdc->isResting())
             m_pdc->MoveOut();
     });
     connect(&in, &CanInterpreter::repaintWanted, this, [&shell] { shell.navigation.repaint(); });
@@ -110,6 +125,8 @@ void CanModule::loadSettings(const IniFile &ini, bool readFailed)
     m_bus->settings.M3Mode = f.M3Mode;
     CAN2COMEnabledBox = f.CAN2COMEnabledBox;
     RadioGroup4 = f.RadioGroup4;
+    if (m_settingsBox)
+        m_settingsBox->showSettings(CAN2COMEnabledBox, RadioGroup4);
 }
 
 void CanModule::saveSettings(SettingsWriter &w) const
@@ -125,6 +142,16 @@ void CanModule::saveSettings(SettingsWriter &w) const
 void CanModule::start(std::function<QString(int com)> deviceOfCom)
 {
     m_bus->start(CAN2COMEnabledBox, RadioGroup4, std::move(deviceOfCom));
+}
+
+void CanModule::Button31Click()
+{
+    m_bus->link().Button31Click();
+}
+
+void CanModule::BitBtn12Click()
+{
+    m_bus->link().BitBtn12Click();
 }
 
 void CanModule::applySkin(const SkinImages &skin)

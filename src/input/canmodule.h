@@ -12,6 +12,7 @@ namespace velmo {
 
 class CanBus;
 class CanUsbPage;
+class CanUsbSettingsBox;
 class CarStatusView;
 class Diagnostics;
 class SerialPort;
@@ -51,12 +52,17 @@ public:
     int RadioGroup4 = 0;
     // Start-up: the adapter on its port, with its "INI " log lines.
     void start(std::function<QString(int com)> deviceOfCom);
+    // "Start" beside the main picture's settings: the adapter on the chosen port.
+    void Button31Click();
+    // "Restart COM" on the "CANUSB" page: close, open, initialise.
+    void BitBtn12Click();
 
     // The controller's feel goes to the car.
     void SetHaptics(int mode, int position = 0, int detents = 0) override;
 
     CanBus &bus() { return *m_bus; }
     CanUsbPage *page() const { return m_page; }
+    CanUsbSettingsBox *settingsBox() const { return m_settingsBox; }
     CarStatusView *carStatus() const { return m_carStatus; }
 
 signals:
@@ -70,6 +76,7 @@ private:
     std::unique_ptr<SerialPort> m_port;
     std::unique_ptr<CanBus> m_bus;
     CanUsbPage *m_page = nullptr;
+    CanUsbSettingsBox *m_settingsBox = nullptr;
     CarStatusView *m_carStatus = nullptr;
     TBMW7erMovePanel *m_pdc = nullptr;
 };

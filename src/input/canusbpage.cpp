@@ -3,6 +3,7 @@
 #include "input/canbus.h"
 #include "input/canlinelist.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
 #include <QGridLayout>
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -353,6 +355,45 @@ void CanUsbPage::M3ModeClick()
     const bool m3 = M3Mode->isChecked();
     Panel113->setVisible(!m3);
     Panel112->setVisible(!m3);
+}
+
+CanUsbSettingsBox::CanUsbSettingsBox(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CanUsbSettingsBox"));
+    auto *layout = new QVBoxLayout(this);
+    CAN2COMEnabledBox = new QCheckBox(QStringLiteral("CANUSB enabled"), this);
+    CAN2COMEnabledBox->setObjectName(QStringLiteral("CAN2COMEnabledBox"));
+    CAN2COMEnabledBox->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(CAN2COMEnabledBox);
+    auto *group = new QGroupBox(QStringLiteral("CANUSB"), this);
+    group->setObjectName(QStringLiteral("RadioGroup4"));
+    auto *ports = new QVBoxLayout(group);
+    RadioGroup4 = new QButtonGroup(this);
+    for (int i = 0; i < 6; ++i) {
+        auto *button = new QRadioButton(QStringLiteral("COM%1").arg(i + 1), group);
+        button->setObjectName(QStringLiteral("RadioGroup4COM%1").arg(i + 1));
+        button->setFocusPolicy(Qt::NoFocus);
+        RadioGroup4->addButton(button, i);
+        ports->addWidget(button);
+    }
+    layout->addWidget(group);
+    Button31 = makeButton("Button31", QStringLiteral("Start"));
+    layout->addWidget(Button31);
+    layout->addStretch();
+    connect(CAN2COMEnabledBox, &QCheckBox::toggled, this, &CanUsbSettingsBox::enabledChanged);
+    connect(RadioGroup4, &QButtonGroup::idClicked, this, &CanUsbSettingsBox::portChosen);
+    connect(Button31, &QPushButton::clicked, this, &CanUsbSettingsBox::startClicked);
+}
+
+void CanUsbSettingsBox::showSettings(bool enabled, int radioGroup4)
+{
+    const QSignalBlocker block(CAN2COMEnabledBox);
+    CAN2COMEnabledBox->setChecked(enabled);
+    // No item chosen: none shows as chosen.
+    RadioGroup4->setExclusive(false);
+    for (QAbstractButton *b : RadioGroup4->buttons())
+        b->setChecked(RadioGroup4->id(b) == radioGroup4);
+    RadioGroup4->setExclusive(true);
 }
 
 } // namespace velmo

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -101,6 +102,26 @@ private:
     void appendTrace(const QString &line);
 
     CanBus &m_bus;
+};
+
+// The link's own settings beside the main picture's: "CANUSB enabled", the
+// port choice "CANUSB" with COM1 ... COM6 and "Start".
+class CanUsbSettingsBox : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CanUsbSettingsBox(QWidget *parent = nullptr);
+    // Shows the values read from the settings file without reporting them back.
+    void showSettings(bool enabled, int radioGroup4);
+
+    QCheckBox *CAN2COMEnabledBox = nullptr;
+    QButtonGroup *RadioGroup4 = nullptr;
+    QPushButton *Button31 = nullptr; // "Start"
+
+signals:
+    void enabledChanged(bool on);
+    void portChosen(int item); // 0 = COM1
+    void startClicked();
 };
 
 } // namespace velmo

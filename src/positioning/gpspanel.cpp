@@ -123,11 +123,9 @@ GpsPanel::GpsPanel(QWidget *parent) : QWidget(parent)
     }
     m_compass = new CompassWidget(this);
     grid->addWidget(m_compass, 0, 2, 4, 1, Qt::AlignCenter);
-    m_chart = new AltitudeChartWidget(this);
-    grid->addWidget(m_chart, row, 0, 1, 3);
 }
 
-void GpsPanel::showLabels(const GpsLabels &l, const AltitudeChart &chart)
+void GpsPanel::showLabels(const GpsLabels &l)
 {
     const std::pair<const char *, QString> texts[] = {{"NAV_LAT", l.NAV_LAT},
                                                       {"NAV_LON", l.NAV_LON},
@@ -147,7 +145,6 @@ void GpsPanel::showLabels(const GpsLabels &l, const AltitudeChart &chart)
                             .arg((sat >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
                             .arg((sat >> 16) & 0xFF, 2, 16, QLatin1Char('0')));
     m_compass->setHeading(l.compass1);
-    m_chart->setChart(chart);
 }
 
 void GpsPanel::showCameraLabels(const SpeedCamWarner &w)

@@ -21,6 +21,7 @@ class AltitudeChartWidget : public QWidget
 public:
     explicit AltitudeChartWidget(QWidget *parent = nullptr);
     void setChart(const AltitudeChart &chart);
+    const std::deque<int> &values() const { return m_values; }
     void setLineColor(const QColor &c) { m_line = c; }
 
 protected:
@@ -49,15 +50,15 @@ private:
 };
 
 // The GPS part of the points-of-interest screen: position, speed, height,
-// time, satellites, course, odometer, compass and altitude chart, filled
-// from the decoder's label texts after every block.
+// time, satellites, course, odometer and compass, filled from the decoder's
+// label texts after every block. The altitude chart lies on the tacho overlay.
 class GpsPanel : public QWidget
 {
     Q_OBJECT
 public:
     explicit GpsPanel(QWidget *parent = nullptr);
 
-    void showLabels(const GpsLabels &labels, const AltitudeChart &chart);
+    void showLabels(const GpsLabels &labels);
     // The speed-camera labels: limit, distances and the sensitivity.
     void showCameraLabels(const SpeedCamWarner &warner);
     QLabel *label(const QString &name) const { return m_labels.value(name); }
@@ -65,7 +66,6 @@ public:
 private:
     QHash<QString, QLabel *> m_labels;
     CompassWidget *m_compass = nullptr;
-    AltitudeChartWidget *m_chart = nullptr;
 };
 
 // The POI screen's option menu: "Return", the sensitivity steps and the

@@ -96,8 +96,7 @@ void PositioningModule::plug(ShellContext &shell)
     m_gpsPanel = new GpsPanel(m_poi->mover(QStringLiteral("radar_mover")));
     m_gpsPanel->setGeometry(80, 62, 500, 400);
     connect(&pos.processor(), &GpsProcessor::blockProcessed, this, [this] {
-        m_gpsPanel->showLabels(m_positioning->processor().labels,
-                               m_positioning->processor().HeartMachine1);
+        m_gpsPanel->showLabels(m_positioning->processor().labels);
         m_gpsPanel->showCameraLabels(m_positioning->warner());
     });
     m_radarMenu = new RadarMenu(m_poi->mover(QStringLiteral("Radar_Mover_Menue")));

@@ -5,6 +5,7 @@
 #include "input/canbus.h"
 #include "input/canmodule.h"
 #include "input/canusbpage.h"
+#include "input/carstatusview.h"
 #include "input/dispatcher.h"
 #include "media/mediamodule.h"
 #include "online/onlinemodule.h"
@@ -186,11 +187,17 @@ void Application::wireSubsystems()
         tacho->NAV_SOG_BIG->setText(labels.NAV_SOG_BIG);
         tacho->NAV_HEIGHT_BIG->setText(labels.NAV_HEIGHT_BIG);
         tacho->NAV_COG_Computed_big->setText(labels.NAV_COG_Computed_big);
+        tacho->HeartMachine1->setChart(m_positioning->positioning().processor().HeartMachine1);
+        tacho->Label109->setText(labels.Label109);
     });
     connect(&pos.warner(), &SpeedCamWarner::switched, bar,
             &StatusBarWidgets::setSpeedShieldVisible);
     connect(bar, &StatusBarWidgets::dateLabelClicked, &pos.warner(),
             &SpeedCamWarner::Button75Click);
+
+    TachoPanel *tacho = window.tachoPanel();
+    m_can->carStatus()->showOnTacho(
+        {tacho->GearDisplay, tacho->Label110, tacho->lightsPlace, tacho->steeringPlace});
 
     CanUsbLink &link = bus.link();
     connect(&link, &CanUsbLink::systemLog, &m_core, &Core::LogSystemLine);

@@ -320,7 +320,20 @@ TachoPanel::TachoPanel(QWidget *window) : QWidget(window)
         this, "NAV_COG_Computed_big", QRect(330, 260, 290, 80), barFont(54), Qt::AlignCenter);
     GearDisplay = plainLabel<TClickLabel>(this, "GearDisplay", QRect(220, 350, 200, 100),
                                           barFont(80, true), Qt::AlignCenter);
-    for (TClickLabel *label : {NAV_SOG_BIG, NAV_HEIGHT_BIG, NAV_COG_Computed_big, GearDisplay}) {
+    Label109 = plainLabel<TClickLabel>(this, "Label109", QRect(20, 350, 190, 24), barFont(18),
+                                       Qt::AlignLeft | Qt::AlignVCenter);
+    HeartMachine1 = new AltitudeChartWidget(this);
+    HeartMachine1->setGeometry(20, 376, 190, 88);
+    lightsPlace = new QWidget(this);
+    lightsPlace->setObjectName(QStringLiteral("TachoLights"));
+    lightsPlace->setGeometry(40, 6, 560, 58);
+    steeringPlace = new QWidget(this);
+    steeringPlace->setObjectName(QStringLiteral("TachoSteering"));
+    steeringPlace->setGeometry(432, 356, 96, 96);
+    Label110 = plainLabel<TClickLabel>(this, "Label110", QRect(530, 350, 100, 100),
+                                       barFont(44, true), Qt::AlignCenter);
+    for (TClickLabel *label :
+         {NAV_SOG_BIG, NAV_HEIGHT_BIG, NAV_COG_Computed_big, GearDisplay, Label109, Label110}) {
         connect(label, &TClickLabel::clicked, this, &TachoPanel::labelClicked);
         connect(label, &TClickLabel::doubleClicked, this, &TachoPanel::labelClicked);
     }

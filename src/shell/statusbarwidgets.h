@@ -1,5 +1,6 @@
 #pragma once
 
+#include "positioning/gpspanel.h"
 #include "shell/colorbinding.h"
 #include "shell/statusbar.h"
 
@@ -133,7 +134,10 @@ signals:
 };
 
 // The tacho overlay: covers the whole window, hidden at start; the GPS link
-// and the CAN interpreter fill its big labels.
+// fills speed, altitude, course and the altitude chart, the car's bus the
+// gear, the steering angle and the lights. Speed in the middle, altitude and
+// course below it, the chart, the gear and the steering along the bottom, the
+// lights across the top.
 class TachoPanel : public QWidget
 {
     Q_OBJECT
@@ -144,6 +148,14 @@ public:
     TClickLabel *NAV_HEIGHT_BIG = nullptr;
     TClickLabel *NAV_COG_Computed_big = nullptr;
     TClickLabel *GearDisplay = nullptr;
+    // The altitude chart and its scale.
+    AltitudeChartWidget *HeartMachine1 = nullptr;
+    TClickLabel *Label109 = nullptr;
+    // The steering angle in degrees beside the steering dial.
+    TClickLabel *Label110 = nullptr;
+    // Where the bus puts its light tell-tales and its steering dial.
+    QWidget *lightsPlace = nullptr;
+    QWidget *steeringPlace = nullptr;
 
     // Every big label back to "n/a".
     void clearValues();
