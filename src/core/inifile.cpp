@@ -2,35 +2,48 @@
 
 #include "platform/textfile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-
 namespace velmo {
 
 IniFile::LoadResult IniFile::load(const QString &path)
 {
     m_sections.clear();
-    QFileInfo info(path);
-    if (!info.exists())
+    OutsideText text = readOutsideText(path);
+    m_notice = text.reason;
+    switch (text.status) {
+    case OutsideText::Status::Missing:
+        m_mayReplace = true;
         return LoadResult::Missing;
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+    case OutsideText::Status::Unreadable:
+    case OutsideText::Status::Undecodable:
+        m_mayReplace = false;
         return LoadResult::Unreadable;
-    parse(decodeText(file.readAll()));
+    case OutsideText::Status::Read:
+    case OutsideText::Status::Cut:
+        break;
+    }
+    parseLines(text.lines);
+    m_notice = text.reason;
+    m_mayReplace = text.status == OutsideText::Status::Read;
     return LoadResult::Loaded;
 }
 
 void IniFile::parse(const QString &text)
 {
-    m_sections.clear();
-    m_sections.append(Section{});
     QString normalised = text;
     normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList lines = normalised.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
+    parseLines(lines);
+}
+
+void IniFile::parseLines(const QStringList &lines)
+{
+    m_sections.clear();
+    m_sections.append(Section{});
+    m_notice.clear();
+    m_mayReplace = true;
     for (const QString &line : lines) {
         const QString trimmed = line.trimmed();
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
@@ -62,13 +75,14 @@ QString IniFile::toText() const
     return out;
 }
 
-bool IniFile::save(const QString &path) const
+bool IniFile::save(const QString &path, QString *error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!m_mayReplace) {
+        if (error)
+            *error = QStringLiteral("kept as it is: ") + m_notice;
         return false;
-    file.write(toText().toUtf8());
-    return file.commit();
+    }
+    return writeFileAtomically(path, toText().toUtf8(), error);
 }
 
 const IniFile::Entry *IniFile::find(const QString &section, const QString &key) const

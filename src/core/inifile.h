@@ -19,11 +19,18 @@ public:
 
     enum class LoadResult { Loaded, Missing, Unreadable };
 
+    // Reads an outside file within the bounds of readOutsideText. A file
+    // cut at a bound keeps what was read before the bound; one that cannot
+    // be decoded, or is no regular file, is Unreadable. notice() then says
+    // why, and save() will not replace it.
     LoadResult load(const QString &path);
+    QString notice() const { return m_notice; }
     void parse(const QString &text);
-    // Replaces the file atomically: a power cut while saving leaves either
-    // the old or the new file, never a truncated one.
-    bool save(const QString &path) const;
+    void parseLines(const QStringList &lines);
+    // Replaces the file atomically: a power cut or a full disk while saving
+    // leaves either the old or the new file, never a truncated one. Refuses
+    // a file the last load did not read whole. *error says why it failed.
+    bool save(const QString &path, QString *error = nullptr) const;
     QString toText() const;
 
     bool contains(const QString &section, const QString &key) const;
@@ -51,6 +58,8 @@ private:
     const Entry *find(const QString &section, const QString &key) const;
 
     QList<Section> m_sections;
+    QString m_notice;
+    bool m_mayReplace = true;
 };
 
 } // namespace velmo

@@ -68,7 +68,13 @@ void PowerEvents::upowerPropertiesChanged(const QString &interface, const QVaria
 
 // ---------------------------------------------------------------------------
 
-LogindPowerEvents::LogindPowerEvents(QObject *parent) : PowerEvents(parent) {}
+LogindPowerEvents::LogindPowerEvents(QObject *parent)
+    : LogindPowerEvents(QDBusConnection::systemBus(), parent)
+{}
+
+LogindPowerEvents::LogindPowerEvents(const QDBusConnection &bus, QObject *parent)
+    : PowerEvents(parent), m_bus(bus)
+{}
 
 LogindPowerEvents::~LogindPowerEvents() = default;
 
@@ -76,7 +82,7 @@ bool LogindPowerEvents::start()
 {
     if (m_started)
         return true;
-    QDBusConnection bus = QDBusConnection::systemBus();
+    QDBusConnection &bus = m_bus;
     if (!bus.isConnected())
         return false;
     QDBusConnectionInterface *busInterface = bus.interface();
@@ -109,8 +115,7 @@ void LogindPowerEvents::takeSleepDelay()
 {
     if (!m_started || m_inhibitor.isValid())
         return;
-    QDBusInterface manager(kLogindService, kLogindPath, kLogindManager,
-                           QDBusConnection::systemBus());
+    QDBusInterface manager(kLogindService, kLogindPath, kLogindManager, m_bus);
     if (!manager.isValid())
         return;
     const QDBusReply<QDBusUnixFileDescriptor> reply = manager.call(

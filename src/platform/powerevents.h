@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QDBusUnixFileDescriptor>
 #include <QObject>
 #include <QStringList>
@@ -28,7 +29,8 @@ enum Event : int {
 //
 // Going to sleep comes as QuerySuspend immediately followed by Suspend, both
 // while the system still waits for us; only after both were handled is the
-// sleep let go on. Waking up comes as ResumeSuspend. A change between mains
+// sleep let go on. Nothing else comes until waking up, as ResumeSuspend, so a
+// suspend counts as pending from QuerySuspend until then. A change between mains
 // and battery is PowerStatusChange; the battery reaching its low or critical
 // level is BatteryLow.
 class PowerEvents : public QObject
@@ -60,12 +62,14 @@ private:
 };
 
 // systemd-logind's PrepareForSleep with a "delay" sleep inhibitor, and
-// UPower's OnBattery and WarningLevel, from the system bus.
+// UPower's OnBattery and WarningLevel, from the system bus (or the bus given,
+// where a stand-in for logind can answer).
 class LogindPowerEvents final : public PowerEvents
 {
     Q_OBJECT
 public:
     explicit LogindPowerEvents(QObject *parent = nullptr);
+    explicit LogindPowerEvents(const QDBusConnection &bus, QObject *parent = nullptr);
     ~LogindPowerEvents() override;
 
     // Subscribes and takes the sleep delay. False without a system bus or
@@ -83,6 +87,7 @@ private slots:
                              const QStringList &invalidated);
 
 private:
+    QDBusConnection m_bus;
     QDBusUnixFileDescriptor m_inhibitor;
     bool m_started = false;
 };

@@ -1,6 +1,7 @@
 #include "positioning/speedcams.h"
 
 #include "platform/filelookup.h"
+#include "platform/textfile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -66,22 +67,37 @@ int LoadSpeedCamList(const QString &programFolder, SpeedCamTable *table, const L
         return 0;
     }
 
-    QFile file(path);
+    QFile file;
     bool failed = false;
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+    // Anything but a regular file (a FIFO, a device) fails the open at once.
+    if (openRegularFile(path, &file) != OpenResult::Opened) {
         failed = true;
     } else {
         trace(QStringLiteral("SpeedCamText.txt file opened"));
+        qint64 bytesRead = 0;
         while (!file.atEnd()) {
-            QByteArray raw = file.readLine();
+            // Room for the longest line and its CR LF: a line that does not
+            // end within it is longer than any camera line can be.
+            QByteArray raw = file.readLine(MaxOutsideLineLength + 3);
             if (raw.isEmpty() && file.error() != QFileDevice::NoError) {
                 failed = true;
+                break;
+            }
+            bytesRead += raw.size();
+            if (bytesRead > MaxOutsideFileBytes) {
+                say(QStringLiteral("SpeedCamText.txt: larger than %1 KB, read no further")
+                        .arg(MaxOutsideFileBytes / 1024));
                 break;
             }
             if (raw.endsWith('\n'))
                 raw.chop(1);
             if (raw.endsWith('\r'))
                 raw.chop(1);
+            if (raw.size() > MaxOutsideLineLength) {
+                say(QStringLiteral("SpeedCamText.txt: a line longer than %1 KB, read no further")
+                        .arg(MaxOutsideLineLength / 1024));
+                break;
+            }
             // The file is 8-bit text; only ASCII matters for the numbers.
             const QString line = QString::fromLatin1(raw);
             SpeedCamRecord record;
@@ -189,8 +205,17 @@ SpeedCamWarner::SpeedCamWarner(QObject *parent)
     : QObject(parent), m_separator(QLocale().decimalPoint().at(0))
 {
     m_alertTimer.setSingleShot(true);
-    connect(&m_alertTimer, &QTimer::timeout, this, &SpeedCamWarner::AlertDisappearTimerTimer);
-    connect(&m_refreshTimer, &QTimer::timeout, this, &SpeedCamWarner::refresh_RadartimerTimer);
+    // In debug mode every tick writes its handler's name.
+    connect(&m_alertTimer, &QTimer::timeout, this, [this] {
+        if (m_debug)
+            m_debug(QStringLiteral("AlertDisappearTimerTimer"));
+        AlertDisappearTimerTimer();
+    });
+    connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
+        if (m_debug)
+            m_debug(QStringLiteral("refresh_RadartimerTimer"));
+        refresh_RadartimerTimer();
+    });
     updateSensitivityLabel();
 }
 
