@@ -43,6 +43,13 @@ namespace velmo {
 
 namespace {
 const QString kVersion = QStringLiteral(VELMO_VERSION_TEXT);
+
+// One line when an outside file was not read whole.
+void logFileNotice(Core &core, const QString &path, const QString &reason)
+{
+    if (!reason.isEmpty())
+        core.LogSystemLine(path + QStringLiteral(": ") + reason);
+}
 } // namespace
 
 Application::Application(const Platform &platform, const QStringList &arguments,
@@ -326,13 +333,20 @@ void Application::readListFiles()
     for (const auto &l : lists) {
         l.target->clear();
         m_core.guarded(l.code, [&] {
-            return readListFile(m_core.programFile(QString::fromLatin1(l.file)), l.target);
+            const QString path = m_core.programFile(QString::fromLatin1(l.file));
+            QString reason;
+            const bool read = readListFile(path, l.target, &reason);
+            logFileNotice(m_core, path, reason);
+            return read;
         });
     }
     weatherlistbox.clear();
     m_core.guarded("0008", [&] {
-        return readTextLines(m_core.programFile(QStringLiteral("url/weather.ini")),
-                             &weatherlistbox);
+        const QString path = m_core.programFile(QStringLiteral("url/weather.ini"));
+        QString reason;
+        const bool read = readTextLines(path, &weatherlistbox, &reason);
+        logFileNotice(m_core, path, reason);
+        return read;
     });
 }
 
@@ -355,15 +369,21 @@ void Application::LoadSettings()
 {
     // 1: caption memos; a missing or unreadable file keeps the start lines.
     QStringList lines;
-    if (readTextLines(m_core.programFile(QStringLiteral("main.mnu")), &lines))
+    QString reason;
+    const QString mainMenu = m_core.programFile(QStringLiteral("main.mnu"));
+    if (readTextLines(mainMenu, &lines, &reason))
         m_settings.Memo7 = lines;
-    if (readTextLines(m_core.programFile(QStringLiteral("media.mnu")), &lines))
+    logFileNotice(m_core, mainMenu, reason);
+    const QString mediaMenu = m_core.programFile(QStringLiteral("media.mnu"));
+    if (readTextLines(mediaMenu, &lines, &reason))
         m_settings.Memo8 = lines;
+    logFileNotice(m_core, mediaMenu, reason);
 
     // 3: a missing file gives every default; one that cannot be read gives
     // the read-failure values. Every module reads its own keys.
     IniFile ini;
     const bool failed = ini.load(m_settingsPath) == IniFile::LoadResult::Unreadable;
+    logFileNotice(m_core, m_settingsPath, ini.notice());
     const QStringList memo7 = m_settings.Memo7, memo8 = m_settings.Memo8;
     m_settings = readSettings(ini, failed, m_defaults);
     m_settings.Memo7 = memo7;
@@ -483,14 +503,20 @@ void Application::showMenuCaptions()
 
 void Application::SaveSettings()
 {
-    writeTextLines(m_core.programFile(QStringLiteral("main.mnu")), m_settings.Memo7);
-    writeTextLines(m_core.programFile(QStringLiteral("media.mnu")), m_settings.Memo8);
+    const std::pair<QString, const QStringList *> menus[] = {
+        {m_core.programFile(QStringLiteral("main.mnu")), &m_settings.Memo7},
+        {m_core.programFile(QStringLiteral("media.mnu")), &m_settings.Memo8}};
+    for (const auto &[path, memo] : menus) {
+        QString reason;
+        if (!writeTextLines(path, *memo, &reason))
+            m_core.LogSystemLine(path + QStringLiteral(" not saved: ") + reason);
+    }
     if (m_settingsPath.isEmpty())
         return;
     m_core.guarded("0145", [&] {
+        // A file that cannot be read whole is not replaced: save() refuses it.
         IniFile ini;
-        if (ini.load(m_settingsPath) == IniFile::LoadResult::Unreadable)
-            return false;
+        ini.load(m_settingsPath);
         SettingsWriter writer;
         writeSettings(writer, m_settings);
         for (Module *module : m_modules)
@@ -500,7 +526,12 @@ void Application::SaveSettings()
                 screen->saveSettings(writer);
         }
         writer.writeTo(ini);
-        return ini.save(m_settingsPath);
+        QString error;
+        if (ini.save(m_settingsPath, &error))
+            return true;
+        m_core.LogSystemLine(QStringLiteral("Settings not saved to ") + m_settingsPath +
+                             QStringLiteral(": ") + error);
+        return false;
     });
 }
 

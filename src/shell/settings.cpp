@@ -152,11 +152,11 @@ QStringList menuItemsFor(QStringList *memo, const QStringList &builtIn)
     return items;
 }
 
-bool readListFile(const QString &path, QList<ListEntry> *entries)
+bool readListFile(const QString &path, QList<ListEntry> *entries, QString *reason)
 {
     QStringList lines;
     entries->clear();
-    if (!readTextLines(path, &lines))
+    if (!readTextLines(path, &lines, reason))
         return false;
     for (const QString &line : lines) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));

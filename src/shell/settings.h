@@ -91,7 +91,7 @@ struct ListEntry
     QString name;
     QString value;
 };
-bool readListFile(const QString &path, QList<ListEntry> *entries);
+bool readListFile(const QString &path, QList<ListEntry> *entries, QString *reason = nullptr);
 // The value of the first entry with this name (compared without case).
 QString lookupListValue(const QList<ListEntry> &entries, const QString &name);
 

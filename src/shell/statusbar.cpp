@@ -1,8 +1,8 @@
 #include "shell/statusbar.h"
 
-#include "platform/powerevents.h"
 #include "core/core.h"
 #include "core/timers.h"
+#include "platform/powerevents.h"
 
 namespace velmo {
 
@@ -124,8 +124,11 @@ bool StatusIndicators::WMPowerBroadcast(int event)
     case PowerBroadcast::QuerySuspend:
         m_core.SuspendPending = true;
         break;
-    case PowerBroadcast::QuerySuspendFailed:
     case PowerBroadcast::Suspend:
+        // The request and the suspension arrive together, just before the
+        // machine sleeps; only waking up ends the wait.
+        break;
+    case PowerBroadcast::QuerySuspendFailed:
     case PowerBroadcast::ResumeCritical:
     case PowerBroadcast::ResumeSuspend:
         m_core.SuspendPending = false;

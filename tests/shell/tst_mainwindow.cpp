@@ -18,18 +18,93 @@
 #include "support/fakeplatform.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusUnixFileDescriptor>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace velmo;
+
+// Stands in for logind where a test may own the name: grants sleep delays
+// and announces sleep and waking up as logind does.
+class FakeLogind : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+public:
+    explicit FakeLogind(QDBusConnection bus) : m_bus(bus)
+    {
+        registered = m_bus.registerObject(m_path, this,
+                                          QDBusConnection::ExportAllSlots |
+                                              QDBusConnection::ExportAllSignals) &&
+                     m_bus.registerService(m_service);
+    }
+    ~FakeLogind() override
+    {
+        m_bus.unregisterService(m_service);
+        m_bus.unregisterObject(m_path);
+    }
+    bool registered = false;
+    int inhibitions = 0;
+
+public slots:
+    QDBusUnixFileDescriptor Inhibit(const QString &, const QString &, const QString &,
+                                    const QString &)
+    {
+        ++inhibitions;
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return {};
+        // The descriptor is copied; the delay lasts while the copy is open.
+        const QDBusUnixFileDescriptor fd(fds[0]);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return fd;
+    }
+
+signals:
+    void PrepareForSleep(bool start);
+
+private:
+    QDBusConnection m_bus;
+    const QString m_service = QStringLiteral("org.freedesktop.login1");
+    const QString m_path = QStringLiteral("/org/freedesktop/login1");
+};
+
+// Makes this process's writes to regular files fail beyond `bytes`, the way a
+// full disk makes them fail, while it lives.
+struct FileSizeLimit
+{
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
 
 class TestMainWindow : public QObject
 {
@@ -44,12 +119,16 @@ class TestMainWindow : public QObject
         QStringList debugLines;
 
         explicit Shell(const QStringList &args = {QStringLiteral("velmo")},
-                       const std::function<void(const QString &)> &prepare = {})
+                       const std::function<void(const QString &)> &prepare = {},
+                       PowerEvents *powerEvents = nullptr)
         {
             seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
             if (prepare)
                 prepare(home.path() + QLatin1Char('/'));
-            form = std::make_unique<Application>(fake.platform(), args, home.path());
+            Platform platform = fake.platform();
+            if (powerEvents)
+                platform.powerEvents = powerEvents;
+            form = std::make_unique<Application>(platform, args, home.path());
             form->core().debugSink = [this](const QString &l) { debugLines << l; };
         }
         QString file(const QString &name) const { return home.filePath(name); }
@@ -185,8 +264,13 @@ private slots:
         QTest::newRow("1 desktop") << 1 << true << QStringList() << "Saving..." << true << "";
         QTest::newRow("2 shutdown")
             << 2 << true << QStringList{"shutdown"} << "Shutting down..." << false << "";
+        QTest::newRow("2 shutdown refused")
+            << 2 << false << QStringList{"shutdown"} << "Shutting down..." << false
+            << "Shutdown refused by the system";
         QTest::newRow("3 power off")
             << 3 << true << QStringList{"powerOff"} << "Saving..." << false << "";
+        QTest::newRow("3 power off refused") << 3 << false << QStringList{"powerOff"} << "Saving..."
+                                             << false << "Power off refused by the system";
         QTest::newRow("4 standby")
             << 4 << true << QStringList{"suspend"} << "Going to standby..." << false << "";
         QTest::newRow("4 standby refused") << 4 << false << QStringList() << "Going to standby..."
@@ -206,6 +290,7 @@ private slots:
         s.form->settings().desktopCommand = QStringLiteral("xdg-open \"my folder\"");
         s.fake.power.suspendAllowed = allowed;
         s.fake.power.hibernateAllowed = allowed;
+        s.fake.power.succeeds = allowed;
         QSignalSpy quit(s.form.get(), &Application::quitRequested);
         s.form->YesShutdownPanelClick();
 
@@ -215,6 +300,8 @@ private slots:
         QFETCH(QString, logLine);
         if (!logLine.isEmpty())
             QCOMPARE(s.form->core().systemLog().last(), logLine);
+        else
+            QVERIFY(!s.form->core().systemLog().last().contains(QStringLiteral("refused")));
         QCOMPARE(s.fake.sound.played,
                  QStringList{QStringLiteral("sync:") + s.file(QStringLiteral("exit.wav"))});
         QVERIFY(QFile::exists(s.file(QStringLiteral("VelmoA.ini"))));
@@ -269,6 +356,210 @@ private slots:
         QCOMPARE(s.fake.windows.broughtToFront, 1);
         QVERIFY(s.debugLines.contains(QStringLiteral("BringSelfToForegroundTimerTimer")));
         QVERIFY(s.debugLines.contains(QStringLiteral("brought to foreground")));
+    }
+
+    // The real power watcher, fed by a stand-in for logind on the session bus:
+    // from the sleep signal until waking up the shell leaves the foreground
+    // alone, and the sleep is let go on only after both lines are logged.
+    void suspendHoldsTheForegroundUntilWakeUp()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected())
+            QSKIP("no session bus here (run under dbus-run-session)");
+        FakeLogind logind(bus);
+        QVERIFY(logind.registered);
+        LogindPowerEvents events(bus);
+        QVERIFY(events.start());
+        QVERIFY(events.holdsSleepDelay());
+        Shell s({QStringLiteral("velmo")}, {}, &events);
+        s.form->FormCreate();
+        s.fake.windows.foreground = false;
+        NamedTimer *keeper = s.form->timers().get(QStringLiteral("BringSelfToForegroundTimer"));
+        QSignalSpy broadcasts(&events, &PowerEvents::powerBroadcast);
+
+        emit logind.PrepareForSleep(true);
+        QVERIFY(broadcasts.wait());
+        QCOMPARE(broadcasts.count(), 2);
+        QVERIFY(!events.holdsSleepDelay());
+        QVERIFY(s.form->core().SuspendPending);
+        keeper->fire();
+        QCOMPARE(s.fake.windows.broughtToFront, 0);
+
+        emit logind.PrepareForSleep(false);
+        QVERIFY(broadcasts.wait());
+        QVERIFY(!s.form->core().SuspendPending);
+        QVERIFY(events.holdsSleepDelay());
+        QCOMPARE(logind.inhibitions, 2);
+        keeper->fire();
+        QCOMPARE(s.fake.windows.broughtToFront, 1);
+        QCOMPARE(
+            s.form->core().systemLog().mid(s.form->core().systemLog().size() - 3),
+            QStringList({"Request for permission to suspend - Velmo/A has granted",
+                         "System is suspending operation", "Operation resuming after suspension"}));
+    }
+
+    // Outside files that are too big, have endless lines or are no regular
+    // files: start-up reads no further, says so in one line, carries on, and
+    // the settings save leaves a file it did not read whole as it is.
+    void outsideFilesWithinBounds_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content"); // empty: a FIFO
+        QTest::addColumn<QString>("logLine");    // %home% is the program folder
+        const QByteArray settings = "[Strings]\r\nMAIN=Kept\r\n";
+        QByteArray junkLines;
+        for (int i = 0; i < 800'000; ++i)
+            junkLines += "junk=line\r\n";
+        QTest::newRow("settings too large")
+            << "VelmoA.ini" << settings + junkLines
+            << "%home%VelmoA.ini: larger than 8192 KB, read no further";
+        QTest::newRow("settings with an endless line")
+            << "VelmoA.ini" << settings + QByteArray(100'000, 'y') + "\r\n[Strings]\r\n"
+            << "%home%VelmoA.ini: a line longer than 64 KB, read no further";
+        QTest::newRow("settings a FIFO")
+            << "VelmoA.ini" << QByteArray() << "%home%VelmoA.ini: not a regular file, not read";
+        QTest::newRow("menu file a FIFO")
+            << "main.mnu" << QByteArray() << "%home%main.mnu: not a regular file, not read";
+        QTest::newRow("list file with an endless line")
+            << "url/stations.ini"
+            << "a=b\r\n" + QByteArray(300'000, 'z')
+            << "%home%url/stations.ini: a line longer than 64 KB, read no further";
+        QTest::newRow("list file a FIFO") << "url/stations.ini" << QByteArray()
+                                          << "%home%url/stations.ini: not a regular file, not read";
+        QTest::newRow("camera list one endless line")
+            << "SpeedCamText.txt"
+            << "11.5,48.1,1,50\n" + QByteArray(3'000'000, '7')
+            << "SpeedCamText.txt: a line longer than 64 KB, read no further";
+        QTest::newRow("camera list a FIFO")
+            << "SpeedCamText.txt" << QByteArray() << "Error in load SpeedCamText subroutine";
+    }
+    void outsideFilesWithinBounds()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, logLine);
+        Shell s({QStringLiteral("velmo")}, [&](const QString &home) {
+            QFile::remove(home + file);
+            if (content.isEmpty())
+                QCOMPARE(::mkfifo(QFile::encodeName(home + file).constData(), 0600), 0);
+            else
+                writeFile(home + file, content);
+        });
+        // A FIFO nobody writes to would block an open for good.
+        s.form->FormCreate();
+        const QString path = s.file(file);
+        const QStringList log = s.form->core().systemLog();
+        const QString expected =
+            QString(logLine).replace(QStringLiteral("%home%"), s.home.path() + '/');
+        QVERIFY2(log.contains(expected), qPrintable(log.join('\n')));
+        QVERIFY(!s.form->terminateRequested());
+        if (file == QLatin1String("VelmoA.ini") && !content.isEmpty())
+            QCOMPARE(s.form->settings().Edit21, QStringLiteral("Kept"));
+        if (file == QLatin1String("url/stations.ini"))
+            QCOMPARE(s.form->stationEntries.size(), content.isEmpty() ? 0 : 1);
+        if (file == QLatin1String("SpeedCamText.txt"))
+            QVERIFY(log.contains(
+                QStringLiteral("SpeedCam list created - items=%1").arg(content.isEmpty() ? 0 : 1)));
+
+        // What was not read whole is not replaced by the save.
+        s.form->SaveSettings();
+        if (file == QLatin1String("VelmoA.ini") || file.endsWith(QLatin1String(".mnu"))) {
+            QFileInfo after(path);
+            if (content.isEmpty()) {
+                QVERIFY(!after.isFile() && after.exists());
+            } else {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                QVERIFY(f.readAll() == content);
+            }
+            const QString saved = file == QLatin1String("VelmoA.ini")
+                                      ? QStringLiteral("Settings not saved to ") + path
+                                      : path + QStringLiteral(" not saved");
+            QVERIFY2(s.form->core().systemLog().last().startsWith(saved),
+                     qPrintable(s.form->core().systemLog().last()));
+        }
+    }
+
+    // What an editor writes as "Unicode" keeps every value; bytes that break
+    // their byte-order mark keep the file as it is.
+    void settingsFileEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("readable");
+        const QString text = QStringLiteral("[Strings]\r\nMAIN=Hauptmenü\r\n"
+                                            "[LastRecorded]\r\nkm=4711\r\n");
+        const auto encoded = [&text](QStringConverter::Encoding e) {
+            QStringEncoder encoder(e, QStringConverter::Flag::WriteBom);
+            return QByteArray(encoder.encode(text));
+        };
+        QTest::newRow("UTF-8 with its mark") << encoded(QStringConverter::Utf8) << true;
+        QTest::newRow("UTF-16 little-endian") << encoded(QStringConverter::Utf16LE) << true;
+        QTest::newRow("UTF-16 big-endian") << encoded(QStringConverter::Utf16BE) << true;
+        QTest::newRow("UTF-32 little-endian") << encoded(QStringConverter::Utf32LE) << true;
+        QTest::newRow("UTF-16 cut inside a character")
+            << encoded(QStringConverter::Utf16LE).chopped(1) << false;
+        QTest::newRow("UTF-16 with a lone surrogate")
+            << encoded(QStringConverter::Utf16LE) + QByteArray("\x00\xD8", 2) << false;
+    }
+    void settingsFileEncodings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, readable);
+        Shell s({QStringLiteral("velmo")}, [&](const QString &home) {
+            writeFile(home + QStringLiteral("VelmoA.ini"), bytes);
+        });
+        s.form->FormCreate();
+        const QString path = s.file(QStringLiteral("VelmoA.ini"));
+        s.form->SaveSettings();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray after = f.readAll();
+        const QStringList log = s.form->core().systemLog();
+        if (readable) {
+            QCOMPARE(s.form->settings().Edit21, QStringLiteral("Hauptmenü"));
+            QCOMPARE(s.form->positioningModule().settings.TotalKilometres, 4711.0);
+            const QString saved = QString::fromUtf8(after);
+            QVERIFY(saved.contains(QStringLiteral("MAIN=Hauptmenü\r\n")));
+            QVERIFY(saved.contains(QStringLiteral("km=4711\r\n")));
+            QCOMPARE(saved.count(QStringLiteral("[LastRecorded]")), 1);
+        } else {
+            // The read failed: the failure values apply, the file stays.
+            QCOMPARE(s.form->settings().RadioGroup1, 2);
+            QVERIFY(log.contains(path + ": its bytes do not fit its byte-order mark, not read"));
+            QVERIFY(after == bytes);
+            QVERIFY(log.last().startsWith(QStringLiteral("Settings not saved to ") + path));
+        }
+    }
+
+    // A write that fails halfway (here a full disk, as a file size limit)
+    // leaves the old file whole and is told in the system log; under "/DEBUG"
+    // the error code still comes.
+    void failedSaveKeepsTheOldFileAndIsLogged()
+    {
+        Shell s({QStringLiteral("velmo"), QStringLiteral("/DEBUG")});
+        s.form->FormCreate();
+        s.form->SaveSettings();
+        const QString path = s.file(QStringLiteral("VelmoA.ini"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        QVERIFY(before.size() > 1024);
+        s.form->settings().Edit21 = QStringLiteral("Changed");
+        s.debugLines.clear();
+        {
+            FileSizeLimit fullDisk(512);
+            s.form->SaveSettings();
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray afterBytes = f.readAll();
+        QVERIFY(afterBytes == before);
+        QCOMPARE(QDir(s.home.path()).entryList({QStringLiteral("VelmoA*")}, QDir::Files),
+                 QStringList{"VelmoA.ini"});
+        const QString line = s.form->core().systemLog().last();
+        const QString prefix = QStringLiteral("Settings not saved to ") + path + ": ";
+        QVERIFY2(line.startsWith(prefix) && line.size() > prefix.size(), qPrintable(line));
+        QVERIFY(s.debugLines.contains(QStringLiteral("Error 0145")));
     }
 
     void timersStartWithTheirIntervals()

@@ -245,8 +245,10 @@ void TestStatusBar::powerBroadcast_data()
         << true;
     QTest::newRow("query failed") << 2 << true << QStringLiteral("Suspension request denied")
                                   << false;
-    QTest::newRow("suspending") << 4 << true << QStringLiteral("System is suspending operation")
-                                << false;
+    QTest::newRow("suspending keeps pending")
+        << 4 << true << QStringLiteral("System is suspending operation") << true;
+    QTest::newRow("suspending without a request")
+        << 4 << false << QStringLiteral("System is suspending operation") << false;
     QTest::newRow("critical resume")
         << 6 << true << QStringLiteral("Operation resuming after critical suspension") << false;
     QTest::newRow("resume") << 7 << true << QStringLiteral("Operation resuming after suspension")
@@ -284,14 +286,15 @@ void TestStatusBar::sleepAndResumeThroughPowerEvents()
         pending << bar.core.SuspendPending;
     });
     power.prepareForSleep(true);
-    QCOMPARE(pending, QList<bool>({true, false}));
+    // Pending from the request through the suspension, until the machine wakes.
+    QCOMPARE(pending, QList<bool>({true, true}));
+    QVERIFY(bar.core.SuspendPending);
     QCOMPARE(bar.core.systemLog(),
              QStringList({QStringLiteral("Request for permission to suspend - Velmo/A has granted"),
                           QStringLiteral("System is suspending operation")}));
     // Both lines were in the log before the system was let go to sleep.
     QCOMPARE(power.journal.last(), QStringLiteral("release"));
 
-    bar.core.SuspendPending = true;
     power.prepareForSleep(false);
     QVERIFY(!bar.core.SuspendPending);
     QCOMPARE(bar.core.systemLog().last(), QStringLiteral("Operation resuming after suspension"));
