@@ -19,6 +19,9 @@ CanBus::CanBus(std::unique_ptr<SerialPort> port, Diagnostics &diagnostics, QObje
     : QObject(parent), m_port(std::move(port)), m_link(m_port.get(), settings),
       m_idrive(diagnostics, settings), m_interpreter(diagnostics, settings, m_idrive)
 {
+    // The link's own debug lines (traces, its timers, "Error 0003") follow
+    // the shell's debug switch.
+    m_link.setDiagnostics(&diagnostics);
     connect(&m_link, &CanUsbLink::frameLine, this,
             [this](const QString &line) { m_interpreter.InterpretCANMessage(line); });
 

@@ -1,5 +1,6 @@
 #include "input/canusblink.h"
 
+#include "core/diagnostics.h"
 #include "input/canframe.h"
 #include "input/cansettings.h"
 
@@ -106,6 +107,11 @@ void CanUsbLink::setSilenceTimeouts(int beforeDataMs, int afterDataMs)
     m_silence.start(beforeDataMs);
 }
 
+bool CanUsbLink::debugMode() const
+{
+    return m_debugMode || (m_diagnostics && m_diagnostics->debugMode());
+}
+
 bool CanUsbLink::isOpen() const
 {
     return m_port->isOpen();
@@ -178,7 +184,10 @@ void CanUsbLink::InitCANUSB()
     writeText(QByteArrayLiteral("\rC\rS3\r"));
     log(QStringLiteral("CAN bus initialiation STEP 1 now done - speed set to 100k"));
     // The adapter needs the pause after the bit-rate command; wait for it
-    // without stopping the event loop.
+    // without stopping the event loop. The pause counts from the moment the
+    // command has left: at start-up the loop is still held by the rest of
+    // the start, and queued bytes would leave only when it runs.
+    m_port->flush();
     m_initGap.start();
 }
 
@@ -196,7 +205,7 @@ bool CanUsbLink::writeText(const QByteArray &bytes)
     const qint64 written = m_port->write(bytes);
     if (written == bytes.size())
         return true;
-    if (m_debugMode)
+    if (debugMode())
         emit debugOutput(QStringLiteral("Error 0003"));
     return false;
 }
@@ -217,7 +226,7 @@ void CanUsbLink::CANTrace(const QString &text)
 {
     const QString line = m_clock().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + text;
     m_trace.append(line);
-    if (m_debugMode)
+    if (debugMode())
         emit debugOutput(line);
     emit traceAppended(line);
 }
@@ -260,7 +269,7 @@ void CanUsbLink::SerialPortNG1ReceiveData(const QByteArray &chunk)
 
 void CanUsbLink::COMSupervisorTimerTimer()
 {
-    if (m_debugMode)
+    if (debugMode())
         emit debugOutput(QStringLiteral("COMSupervisorTimer"));
     if (!m_enabled || m_port->isOpen())
         return;
@@ -275,7 +284,7 @@ void CanUsbLink::COMSupervisorTimerTimer()
 
 void CanUsbLink::CANTimeoutTimer()
 {
-    if (m_debugMode)
+    if (debugMode())
         emit debugOutput(QStringLiteral("CANTimeoutTimer"));
     setIndicator(IndicatorRed);
     if (!m_enabled)

@@ -16,6 +16,7 @@
 namespace velmo {
 
 struct CanSettings;
+class Diagnostics;
 
 // Cuts the adapter's byte stream into frame lines. A line ends at a carriage
 // return; NUL and line-feed bytes are dropped; blanks and control characters
@@ -68,6 +69,10 @@ public:
     QString deviceName() const;
 
     void setDebugMode(bool on) { m_debugMode = on; }
+    // The shell's debug switch, read at each use: it is set on the command
+    // line after the bus is built.
+    void setDiagnostics(const Diagnostics *diagnostics) { m_diagnostics = diagnostics; }
+    bool debugMode() const;
     void setClock(std::function<QTime()> clock);
     void setInitGap(int ms) { m_initGap.setInterval(ms); }
     void setSilenceTimeouts(int beforeDataMs, int afterDataMs);
@@ -138,6 +143,7 @@ private:
     int m_comNumber = 2;
     bool m_enabled = false;
     bool m_debugMode = false;
+    const Diagnostics *m_diagnostics = nullptr;
 };
 
 } // namespace velmo

@@ -32,11 +32,16 @@ public:
     virtual bool isOpen() const = 0;
     // Returns the number of bytes accepted, -1 when the port is closed or failed.
     virtual qint64 write(const QByteArray &data) = 0;
+    // Pushes what write() queued out to the device now, so a pause that
+    // must follow the bytes on the wire can be timed from here. Returns
+    // whether nothing is left queued.
+    virtual bool flush() { return isOpen(); }
     virtual QString device() const = 0;
 
 signals:
     void received(const QByteArray &chunk);
-    // The device went away (adapter unplugged): the port is already closed.
+    // The device went away (adapter unplugged, line hung up): the port is
+    // already closed, so the owner's supervisor can open it again.
     void lost();
 };
 
@@ -51,11 +56,18 @@ public:
     void close() override;
     bool isOpen() const override;
     qint64 write(const QByteArray &data) override;
+    bool flush() override;
     QString device() const override { return m_device; }
 
 private:
+    void onError(int error);
+    bool lineHungUp() const;
+    void loseLine();
+
     QSerialPort *m_port = nullptr;
     QString m_device;
+    // Read errors in a row without data in between.
+    int m_readErrors = 0;
 };
 
 } // namespace velmo

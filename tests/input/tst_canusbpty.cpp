@@ -1,18 +1,30 @@
-// End to end: a pseudo-terminal pair stands in for the CANUSB adapter. The test
-// holds the master side; the bus, put together as the shell has it, opens the
-// slave path with the real serial port class.
+// End to end: a pseudo-terminal pair stands in for the CANUSB adapter. The
+// test holds the master side; the bus opens the slave path with the real
+// serial port class, once as a bus alone and once inside the whole shell,
+// started from its settings file the way the program starts.
 #include "input/canbus.h"
 #include "input/keys.h"
+#include "platform/platform.h"
 #include "platform/serialport.h"
+#include "shell/application.h"
+#include "shell/startup.h"
 #include "support/canrecorder.h"
+#include "support/fakeplatform.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <mutex>
+#include <poll.h>
 #include <stdlib.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace velmo;
@@ -40,6 +52,7 @@ public:
     ~PtyAdapter() { close(); }
 
     QString slavePath() const { return m_slave; }
+    int fd() const { return m_fd; }
 
     void write(const QByteArray &bytes)
     {
@@ -91,6 +104,130 @@ private:
     QByteArray m_received;
 };
 
+// Reads the master side on a thread of its own and notes when each piece
+// arrived, so the gaps on the wire can be seen even while the shell's one
+// thread is busy starting.
+class WireRecorder
+{
+public:
+    using Clock = std::chrono::steady_clock;
+    struct Piece
+    {
+        Clock::time_point at;
+        QByteArray bytes;
+    };
+
+    explicit WireRecorder(int fd) : m_fd(fd), m_thread([this] { run(); }) {}
+    ~WireRecorder()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    QList<Piece> pieces() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_pieces;
+    }
+    QByteArray bytes() const
+    {
+        QByteArray all;
+        for (const Piece &p : pieces())
+            all += p.bytes;
+        return all;
+    }
+    // When the byte at `offset` of everything read so far arrived.
+    Clock::time_point arrivalOf(qsizetype offset) const
+    {
+        for (const Piece &p : pieces()) {
+            if (offset < p.bytes.size())
+                return p.at;
+            offset -= p.bytes.size();
+        }
+        return Clock::time_point::max();
+    }
+
+private:
+    void run()
+    {
+        char buf[256];
+        while (!m_stop) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0 || !(p.revents & POLLIN))
+                continue;
+            const ssize_t n = ::read(m_fd, buf, sizeof buf);
+            if (n <= 0)
+                continue;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_pieces.append({Clock::now(), QByteArray(buf, n)});
+        }
+    }
+
+    int m_fd;
+    mutable std::mutex m_mutex;
+    QList<Piece> m_pieces;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// Counts the wake-ups of socket notifiers (a serial port's read notifier
+// among them) anywhere in the program: a port that spins on a dead line
+// shows up here by the thousand.
+class NotifierCounter : public QObject
+{
+public:
+    NotifierCounter() { qApp->installEventFilter(this); }
+    ~NotifierCounter() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::SockAct)
+            ++count;
+        return false;
+    }
+};
+
+// The whole shell as the program starts it, with the real serial ports and
+// the adapter enabled on COM1, which the settings file maps to a link in the
+// program folder (as udev names a USB adapter by its id); replugging points
+// the link at a new pseudo-terminal.
+struct CarShell
+{
+    explicit CarShell(const QString &adapter, const QStringList &arguments = {"velmo"})
+    {
+        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+        plug(adapter);
+        QFile ini(home.filePath(QStringLiteral("VelmoA.ini")));
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write("[CAN2ComPort]\r\nEnabled=1\r\nRadioGroup4.ItemIndex=0\r\n"
+                      "[Ports]\r\nCOM1=" +
+                      device().toLocal8Bit() + "\r\n");
+        ini.close();
+        platform = fake.platform();
+        platform.makeSerialPort = [] { return std::make_unique<QtSerialPort>(); };
+        app = std::make_unique<Application>(platform, arguments, home.path());
+        app->core().debugSink = [this](const QString &line) { debug << line; };
+        QObject::connect(&app->core(), &Core::systemLineAdded, &app->core(),
+                         [this](const QString &line) { log << line; });
+        app->FormCreate();
+    }
+    QString device() const { return home.filePath(QStringLiteral("ttyCAN")); }
+    void plug(const QString &adapter)
+    {
+        QFile::remove(device());
+        QFile::link(adapter, device());
+    }
+    CanUsbLink &link() { return app->canBus().link(); }
+
+    QTemporaryDir home;
+    FakePlatform fake;
+    Platform platform;
+    std::unique_ptr<Application> app;
+    QStringList debug;
+    QStringList log;
+};
+
 struct Car
 {
     Car()
@@ -126,6 +263,8 @@ class TestCanUsbPty : public QObject
 private slots:
     void adapterRoundTrip();
     void unpluggedAdapterComesBack();
+    void startUpGapOnTheWire();
+    void debugModeOutput();
 };
 
 void TestCanUsbPty::adapterRoundTrip()
@@ -198,29 +337,77 @@ void TestCanUsbPty::adapterRoundTrip()
 
 void TestCanUsbPty::unpluggedAdapterComesBack()
 {
+    // Pulled before the first frame: the silence time-out is still 300 s
+    // away, so only the hang-up itself can close the port.
     auto adapter = std::make_unique<PtyAdapter>();
     QVERIFY(adapter->open());
-    Car car;
-    car.device = adapter->slavePath();
-    car.link.BitBtn12Click();
-    QVERIFY(car.link.isOpen());
+    CarShell car(adapter->slavePath());
+    QVERIFY(car.link().isOpen());
     QVERIFY(adapter->waitFor("\rO\r"));
+    car.link().setSupervisorInterval(300);
 
-    // Unplugging: the device goes away under the open port.
-    adapter.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(!car.link.isOpen(), 4000);
+    NotifierCounter wakeUps;
+    adapter.reset(); // the USB device goes away: the line hangs up
+    QTRY_VERIFY_WITH_TIMEOUT(!car.link().isOpen(), 5000);
     QTRY_VERIFY(car.log.contains("Supervisor found CANUSB not open - trying again..."));
+    // Closed, not spinning on empty reads.
+    QVERIFY2(wakeUps.count < 1000, qPrintable(QString::number(wakeUps.count)));
 
-    // Plugged in again (a new device node): the supervisor opens and initialises it.
+    // Plugged in again: the next supervisor tick opens and initialises it.
     PtyAdapter back;
     QVERIFY(back.open());
-    car.device = back.slavePath();
+    car.plug(back.slavePath());
     QVERIFY(back.waitFor("\rC\rS3\r"));
     QVERIFY(back.waitFor("\rO\r"));
     QVERIFY(car.log.contains("CANUSB is now open - again, now sending INIT sequence..."));
+    QVERIFY(car.link().isOpen());
+    // The steering-wheel keys work again at once.
+    QSignalSpy keys(&car.app->canBus().interpreter(), &CanInterpreter::keyPressed);
     back.write("t1D62D000\r");
-    QTRY_COMPARE(car.host.keys, QList<quint16>{vk::Esc});
+    QTRY_COMPARE(keys.count(), 1);
+    QCOMPARE(keys.first().first().value<quint16>(), vk::Esc);
 }
 
-QTEST_GUILESS_MAIN(TestCanUsbPty)
+void TestCanUsbPty::startUpGapOnTheWire()
+{
+    // At start-up the rest of the start holds the event loop after the
+    // bit-rate command; the adapter must still get its whole pause.
+    PtyAdapter adapter;
+    QVERIFY(adapter.open());
+    WireRecorder wire(adapter.fd());
+    CarShell car(adapter.slavePath());
+    QTRY_VERIFY(wire.bytes().contains("\rO\r"));
+    const QByteArray bytes = wire.bytes();
+    QVERIFY(bytes.startsWith("\rC\rS3\r"));
+    const auto gap = wire.arrivalOf(bytes.indexOf("\rO\r")) - wire.arrivalOf(0);
+    const auto gapMs = std::chrono::duration_cast<std::chrono::milliseconds>(gap).count();
+    QVERIFY2(gapMs >= CanUsbLink::InitGapMs - 9, qPrintable(QString::number(gapMs)));
+}
+
+void TestCanUsbPty::debugModeOutput()
+{
+    PtyAdapter adapter;
+    QVERIFY(adapter.open());
+    CarShell car(adapter.slavePath(), {"velmo", "/DEBUG"});
+    QVERIFY(adapter.waitFor("\rO\r"));
+    car.link().setSupervisorInterval(200);
+    car.link().setSilenceTimeouts(60000, 300);
+
+    // Trace lines go to the debugger output as well as to the trace list.
+    adapter.write("t0DA20000\r");
+    QTRY_VERIFY(!car.link().trace().lines().isEmpty());
+    for (const QString &line : car.link().trace().lines())
+        QVERIFY2(car.debug.contains(line), qPrintable(line));
+
+    // Both of the link's timers write their names.
+    QTRY_VERIFY(car.debug.contains("CANTimeoutTimer"));
+    QTRY_VERIFY(car.debug.contains("COMSupervisorTimer"));
+
+    // A frame the port refuses is reported.
+    car.link().BitBtn13Click();
+    car.app->canBus().SetHaptics(1);
+    QVERIFY(car.debug.contains("Error 0003"));
+}
+
+QTEST_MAIN(TestCanUsbPty)
 #include "tst_canusbpty.moc"
