@@ -82,15 +82,36 @@ private slots:
         QVERIFY(defaultSound().pcm.size() > 0);
     }
 
+    void textDecoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("UTF-8") << QByteArray("Stra\xc3\x9f"
+                                             "e")
+                               << true << QStringLiteral("Straße");
+        QTest::newRow("code page 1252") << QByteArray("Stra\xdf"
+                                                      "e \x80 \x96")
+                                        << true << QStringLiteral("Straße € –");
+        QTest::newRow("UTF-8 mark") << QByteArray("\xef\xbb\xbfok") << true << QStringLiteral("ok");
+        QTest::newRow("UTF-16 LE mark")
+            << QByteArray("\xff\xfeo\0\xdf\0", 6) << true << QStringLiteral("oß");
+        QTest::newRow("UTF-16 BE mark with a pair") << QByteArray("\xfe\xff\0o\xd8\x3d\xde\x00", 8)
+                                                    << true << QStringLiteral("o\U0001F600");
+        QTest::newRow("UTF-32 LE mark")
+            << QByteArray("\xff\xfe\0\0o\0\0\0", 8) << true << QStringLiteral("o");
+        QTest::newRow("UTF-8 mark, broken") << QByteArray("\xef\xbb\xbf\xdf") << false << QString();
+        QTest::newRow("UTF-16 odd length") << QByteArray("\xff\xfeo", 3) << false << QString();
+        QTest::newRow("UTF-16 lone low surrogate")
+            << QByteArray("\xff\xfe\x00\xdc", 4) << false << QString();
+    }
     void textDecoding()
     {
-        QCOMPARE(decodeText("Stra\xc3\x9f"
-                            "e"),
-                 QStringLiteral("Straße"));
-        QCOMPARE(decodeText("Stra\xdf"
-                            "e \x80 \x96"),
-                 QStringLiteral("Straße € –"));
-        QCOMPARE(decodeText("\xef\xbb\xbfok"), QStringLiteral("ok"));
+        QFETCH(QByteArray, bytes);
+        bool ok = false;
+        const QString text = decodeText(bytes, &ok);
+        QTEST(ok, "ok");
+        QTEST(text, "text");
     }
 
     void textLines()

@@ -7,12 +7,15 @@
 #include "shell/settings.h"
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
 
 using namespace velmo;
 
@@ -394,6 +397,35 @@ private slots:
         QCOMPARE(ini.readString(QStringLiteral("Strings"), QStringLiteral("MAIN"), {}),
                  QStringLiteral("München"));
         QVERIFY(ini.save(path));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"VelmoA.ini"});
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray whole = saved.readAll();
+        saved.close();
+
+        // A write that fails halfway (the disk full, as a file size limit
+        // below the new file's size) leaves the old file whole, and no
+        // half-written file beside it.
+        for (int i = 0; i < 100; ++i)
+            ini.writeString(QStringLiteral("Filler"), QStringLiteral("k%1").arg(i),
+                            QString(40, QLatin1Char('f')));
+        QString error;
+        {
+            rlimit old{};
+            getrlimit(RLIMIT_FSIZE, &old);
+            const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit = old;
+            limit.rlim_cur = 1024;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const bool ok = ini.save(path, &error);
+            setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, handler);
+            QVERIFY(!ok);
+        }
+        QVERIFY(!error.isEmpty());
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll() == whole);
+        saved.close();
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"VelmoA.ini"});
         IniFile again;
         QCOMPARE(again.load(path), IniFile::LoadResult::Loaded);
