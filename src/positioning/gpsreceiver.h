@@ -58,6 +58,8 @@ public:
     bool timeoutActive() const { return m_timeout.isActive(); }
     int timeoutInterval() const { return m_timeout.interval(); }
     bool supervisorActive() const { return m_supervisor.isActive(); }
+    // The time-out's timer, whose tick tests can fire.
+    NamedTimer &GPSTimeout() { return m_timeout; }
 
 private:
     bool reopenLastSelected();

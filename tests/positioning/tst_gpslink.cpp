@@ -1,0 +1,190 @@
+// The GPS receiver inside the whole shell, started from its settings file
+// with the real serial ports; a pseudo-terminal stands in for the receiver
+// (the test holds the master side), reached through a link in the program
+// folder that the settings map to COM1, as udev names a USB receiver.
+#include "platform/platform.h"
+#include "platform/serialport.h"
+#include "positioning/positioning.h"
+#include "shell/application.h"
+#include "shell/lookmodule.h"
+#include "shell/startup.h"
+#include "shell/statusbarwidgets.h"
+#include "support/fakeplatform.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+using namespace velmo;
+
+namespace {
+
+class Receiver
+{
+public:
+    Receiver()
+    {
+        m_fd = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (m_fd >= 0 && grantpt(m_fd) == 0 && unlockpt(m_fd) == 0)
+            if (const char *name = ptsname(m_fd))
+                slave = QString::fromLocal8Bit(name);
+    }
+    ~Receiver() { unplug(); }
+    void unplug()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    // The way a USB receiver delivers: a few bytes per read.
+    void sendInPieces(const QByteArray &bytes, int piece = 16)
+    {
+        for (qsizetype at = 0; at < bytes.size(); at += piece) {
+            const QByteArray p = bytes.mid(at, piece);
+            if (::write(m_fd, p.constData(), size_t(p.size())) != p.size())
+                return;
+            QTest::qWait(5);
+        }
+    }
+    QString slave;
+
+private:
+    int m_fd = -1;
+};
+
+QByteArray sentence(const QByteArray &body)
+{
+    quint8 sum = 0;
+    for (const char c : body.mid(1))
+        sum ^= quint8(c);
+    return body + '*' + QByteArray::number(sum, 16).rightJustified(2, '0').toUpper() + "\r\n";
+}
+
+// Speed, then the position, once a second.
+QByteArray fixAt(double lat, double lon)
+{
+    const auto part = [](double v, int width) {
+        const int deg = int(v);
+        return QByteArray::number(deg).rightJustified(width, '0') +
+               QByteArray::number((v - deg) * 60.0, 'f', 5).rightJustified(8, '0');
+    };
+    return sentence("$GPRMC,120000.00,A,,,,,27.0,0.0,010124,,,A") +
+           sentence("$GPGGA,120000.00," + part(lat, 2) + ",N," + part(lon, 3) +
+                    ",E,1,09,0.9,520.0,M,47.0,M,,");
+}
+
+struct Shell
+{
+    explicit Shell(const QString &receiver, const QStringList &arguments = {"velmo"})
+    {
+        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+        plug(receiver);
+        QFile ini(home.filePath(QStringLiteral("VelmoA.ini")));
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write(
+                "[GPSMouseOptions]\r\nEnabled=1\r\n[GPSComPort]\r\nRadioGroup3.ItemIndex=0\r\n"
+                "[Global_radarwarning]\r\nEnabled=1\r\n[Ports]\r\nCOM1=" +
+                device().toLocal8Bit() + "\r\n");
+        ini.close();
+        platform = fake.platform();
+        platform.makeSerialPort = [] { return std::make_unique<QtSerialPort>(); };
+        app = std::make_unique<Application>(platform, arguments, home.path());
+        app->core().debugSink = [this](const QString &line) { debug << line; };
+        QObject::connect(&app->core(), &Core::systemLineAdded, &app->core(),
+                         [this](const QString &line) { log << line; });
+        app->FormCreate();
+    }
+    QString device() const { return home.filePath(QStringLiteral("ttyGPS")); }
+    void plug(const QString &receiver)
+    {
+        QFile::remove(device());
+        QFile::link(receiver, device());
+    }
+    GpsReceiver &receiver() { return app->positioning().receiver(); }
+    QRgb statusLetter() { return app->look().statusBar()->gpsColor().rgb() & 0xFFFFFF; }
+    int sounds() const { return int(fake.sound.played.filter(QStringLiteral("async:")).size()); }
+
+    QTemporaryDir home;
+    FakePlatform fake;
+    Platform platform;
+    std::unique_ptr<Application> app;
+    QStringList debug;
+    QStringList log;
+};
+
+// The first camera of the bundled list, and a car driving north to it.
+constexpr double CameraLat = 48.1173;
+constexpr double CameraLon = 11.5166;
+constexpr double StepDeg = 0.0009; // about 100 m
+
+} // namespace
+
+class TestGpsLink : public QObject
+{
+    Q_OBJECT
+private slots:
+    void oneWarningPerFix();
+    void timeoutTurnsTheLetterRed();
+    void hangUpAndReplug();
+};
+
+void TestGpsLink::oneWarningPerFix()
+{
+    Receiver gps;
+    Shell shell(gps.slave);
+    QVERIFY(shell.receiver().isOpen());
+    QSignalSpy frames(&shell.app->positioning(), &Positioning::frameToSend);
+    QSignalSpy fixes(&shell.app->positioning().processor(), &GpsProcessor::fixTaken);
+
+    // From 800 m south of the camera, one fix per 100 m: each fix warns once.
+    for (int i = 0; i < 4; ++i) {
+        gps.sendInPieces(fixAt(CameraLat - 0.0072 + i * StepDeg, CameraLon));
+        QTRY_COMPARE(fixes.count(), i + 1);
+        QCOMPARE(frames.count(), i + 1);
+        QCOMPARE(frames.last().first().toString(), QStringLiteral("t1F62B1F1\r"));
+        QCOMPARE(shell.sounds(), i + 1);
+    }
+}
+
+void TestGpsLink::timeoutTurnsTheLetterRed()
+{
+    Receiver gps;
+    Shell shell(gps.slave, {"velmo", "/DEBUG"});
+    gps.sendInPieces(fixAt(CameraLat - 0.1, CameraLon));
+    QTRY_COMPARE(shell.statusLetter(), QRgb(0x585858));
+
+    // The time-out's tick: red at once, not after the next block.
+    shell.receiver().GPSTimeout().fire();
+    QCOMPARE(shell.statusLetter(), QRgb(0xFF0000));
+    QVERIFY(shell.debug.contains("GPSTimeoutTimer"));
+    QVERIFY(shell.log.contains("No data from GPSMouse since 15 secs - trying again..."));
+}
+
+void TestGpsLink::hangUpAndReplug()
+{
+    auto gps = std::make_unique<Receiver>();
+    Shell shell(gps->slave);
+    QVERIFY(shell.receiver().isOpen());
+
+    gps->unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(!shell.receiver().isOpen(), 5000);
+
+    Receiver back;
+    shell.plug(back.slave);
+    shell.log.clear();
+    shell.receiver().COMSupervisorTimerTimer();
+    QCOMPARE(shell.log, (QStringList{"Supervisor found GPSMouse not open - trying again...",
+                                     "GPSMouse is now open - again"}));
+    QSignalSpy fixes(&shell.app->positioning().processor(), &GpsProcessor::fixTaken);
+    back.sendInPieces(fixAt(CameraLat - 0.1, CameraLon));
+    QTRY_COMPARE(fixes.count(), 1);
+}
+
+QTEST_MAIN(TestGpsLink)
+#include "tst_gpslink.moc"
