@@ -1,12 +1,16 @@
 #include "platform/audio.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QtEndian>
 
 #include <alsa/asoundlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdarg>
+#include <mutex>
 
 namespace velmo {
 
@@ -147,10 +151,38 @@ std::unique_ptr<PcmOutput> openSilentOutput(const PcmFormat &format)
     return std::make_unique<SilentOutput>(format);
 }
 
+namespace {
+
+// ALSA writes its own lines to standard error for every failed open (eight
+// of them per sound on a machine without a sound card). Its messages are
+// taken here instead, and a missing device is reported once.
+void quietAlsaErrors(const char *, int, const char *, int, const char *, ...) {}
+
+void silenceAlsa()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { snd_lib_error_set_handler(&quietAlsaErrors); });
+}
+
+void reportNoDevice(int error)
+{
+    static std::atomic<bool> reported{false};
+    if (reported.exchange(true))
+        return;
+    qWarning().noquote() << QStringLiteral("No sound device (%1): sounds are not heard")
+                                .arg(QString::fromLocal8Bit(snd_strerror(error)));
+}
+
+} // namespace
+
 std::unique_ptr<PcmOutput> openPcmOutput(const PcmFormat &format)
 {
+    silenceAlsa();
     snd_pcm_t *pcm = nullptr;
-    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) == 0) {
+    const int opened = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0);
+    if (opened != 0) {
+        reportNoDevice(opened);
+    } else {
         const snd_pcm_format_t f =
             format.bitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
         if (snd_pcm_set_params(pcm, f, SND_PCM_ACCESS_RW_INTERLEAVED, unsigned(format.channels),
@@ -166,7 +198,7 @@ WavSoundPlayer::~WavSoundPlayer()
     stop();
 }
 
-WavData WavSoundPlayer::load(const QString &path)
+WavData WavSoundPlayer::loadSound(const QString &path)
 {
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
@@ -216,7 +248,7 @@ void WavSoundPlayer::stop()
 void WavSoundPlayer::playSync(const QString &path)
 {
     stop();
-    const WavData wav = load(path);
+    const WavData wav = loadSound(path);
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     {
         std::lock_guard lock(m_mutex);
@@ -231,7 +263,7 @@ void WavSoundPlayer::playAsync(const QString &path)
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     std::lock_guard lock(m_mutex);
     m_cancel = cancel;
-    m_worker = std::thread([this, path, cancel] { play(load(path), *cancel); });
+    m_worker = std::thread([this, path, cancel] { play(loadSound(path), *cancel); });
 }
 
 } // namespace velmo

@@ -52,7 +52,9 @@ public:
 };
 
 // The ALSA "default" device, or, where no device can be opened (a machine
-// without sound), a silent sink that takes as long as the sound would.
+// without sound), a silent sink that takes as long as the sound would. A
+// missing device is reported once (one warning line); ALSA's own messages
+// never reach standard error.
 std::unique_ptr<PcmOutput> openPcmOutput(const PcmFormat &format);
 std::unique_ptr<PcmOutput> openSilentOutput(const PcmFormat &format);
 
@@ -76,8 +78,12 @@ public:
     void playAsync(const QString &path) override;
     void stop() override;
 
+    // What a path plays: the file's sound, or the default sound when the
+    // file cannot be read or is no WAV file. The whole path is used, however
+    // long.
+    static WavData loadSound(const QString &path);
+
 private:
-    static WavData load(const QString &path);
     void play(const WavData &wav, const std::atomic<bool> &cancel);
 
     std::mutex m_mutex;
