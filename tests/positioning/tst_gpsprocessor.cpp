@@ -433,10 +433,12 @@ QList<Expected> readReference(const QString &chkPath)
 void TestGpsProcessor::captures_data()
 {
     QTest::addColumn<QString>("log");
-    const QDir dir(QStringLiteral(VELMO_TESTDATA_DIR "/nmea"));
+    const QDir dir(QStringLiteral(VELMO_NMEA_CAPTURES));
     const QStringList logs = dir.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name);
     for (const QString &name : logs)
         QTest::newRow(qPrintable(name)) << dir.filePath(name);
+    // The captures belong to the project: missing ones are a broken checkout,
+    // not a reason to pass.
     if (logs.isEmpty())
         QTest::newRow("none") << QString();
 }
@@ -445,7 +447,8 @@ void TestGpsProcessor::captures()
 {
     QFETCH(QString, log);
     if (log.isEmpty())
-        QSKIP("no NMEA captures in the test data");
+        QFAIL("no NMEA captures in " VELMO_NMEA_CAPTURES);
+    QVERIFY(QFileInfo::exists(QStringLiteral(VELMO_NMEA_CAPTURES "/COPYING.gpsd")));
     QFile f(log);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray data = f.readAll();
