@@ -4,7 +4,9 @@
 // folder that the settings map to COM1, as udev names a USB receiver.
 #include "platform/platform.h"
 #include "platform/serialport.h"
+#include "positioning/gpspanel.h"
 #include "positioning/positioning.h"
+#include "positioning/positioningmodule.h"
 #include "shell/application.h"
 #include "shell/lookmodule.h"
 #include "shell/startup.h"
@@ -12,6 +14,7 @@
 #include "support/fakeplatform.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -132,6 +135,7 @@ private slots:
     void oneWarningPerFix();
     void timeoutTurnsTheLetterRed();
     void hangUpAndReplug();
+    void poiCaptionsNotDoubled();
 };
 
 void TestGpsLink::oneWarningPerFix()
@@ -184,6 +188,34 @@ void TestGpsLink::hangUpAndReplug()
     QSignalSpy fixes(&shell.app->positioning().processor(), &GpsProcessor::fixTaken);
     back.sendInPieces(fixAt(CameraLat - 0.1, CameraLon));
     QTRY_COMPARE(fixes.count(), 1);
+}
+
+void TestGpsLink::poiCaptionsNotDoubled()
+{
+    Receiver gps;
+    Shell shell(gps.slave);
+    QSignalSpy fixes(&shell.app->positioning().processor(), &GpsProcessor::fixTaken);
+    gps.sendInPieces(fixAt(CameraLat - 0.1, CameraLon));
+    gps.sendInPieces(fixAt(CameraLat - 0.099, CameraLon));
+    QTRY_COMPARE(fixes.count(), 2);
+
+    // No read-out repeats the caption beside it ("Time (UTC) | Time (UTC) ...").
+    QWidget *panel = shell.app->positioningModule().gpsPanel();
+    const QList<QLabel *> labels = panel->findChildren<QLabel *>();
+    QStringList captions;
+    for (const QLabel *l : labels) {
+        if (l->objectName().isEmpty() && !l->text().isEmpty())
+            captions << l->text();
+    }
+    int shown = 0;
+    for (const QLabel *value : labels) {
+        if (value->objectName().isEmpty() || value->text().isEmpty())
+            continue;
+        ++shown;
+        for (const QString &caption : captions)
+            QVERIFY2(!value->text().startsWith(caption), qPrintable(value->text()));
+    }
+    QVERIFY(shown >= 6);
 }
 
 QTEST_MAIN(TestGpsLink)
