@@ -41,6 +41,12 @@ void Core::debugOut(const QString &text)
         debugSink(text);
 }
 
+void Core::debuggerOutput(const QString &text)
+{
+    if (debugSink)
+        debugSink(text);
+}
+
 void Core::reportError(const QString &code)
 {
     debugOut(QStringLiteral("Error ") + code);

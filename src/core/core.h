@@ -58,6 +58,7 @@ public:
 
     bool debugMode() const override { return DebugMode; }
     void debugOutput(const QString &text) override { debugOut(text); }
+    void debuggerOutput(const QString &text) override;
 
     void PlayWaveSync(const QString &path);
     void PlayWaveAsync(const QString &path);

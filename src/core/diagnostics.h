@@ -14,6 +14,9 @@ public:
     virtual ~Diagnostics() = default;
     virtual bool debugMode() const = 0;
     virtual void debugOutput(const QString &text) = 0;
+    // The few lines that go to the debugger output in every mode (the car's
+    // menu changes: what a mechanic reading standard error needs most).
+    virtual void debuggerOutput(const QString &text) { debugOutput(text); }
 };
 
 // "Error " + code on the debugger output, in debug mode only.

@@ -160,10 +160,10 @@ void CanInterpreter::menuChange(const QString &line)
         emit awayStatusChanged(QStringLiteral("SOME OTHER MENU"));
         emit traceLine(line + QStringLiteral(", Command is CAN_Menue_change, SOME OTHER "
                                              "detected...we shall accept no more commands"));
-        m_diagnostics.debugOutput(line +
-                                  QStringLiteral(", forced: Command is CAN_Menue_change, SOME "
-                                                 "OTHER detected...we shall accept no more "
-                                                 "commands"));
+        m_diagnostics.debuggerOutput(line +
+                                     QStringLiteral(", forced: Command is CAN_Menue_change, SOME "
+                                                    "OTHER detected...we shall accept no more "
+                                                    "commands"));
         MenuAway = true;
         if (line == kPdcMenuFrame)
             emit pdcMoverWanted(true);
@@ -177,7 +177,7 @@ void CanInterpreter::menuChange(const QString &line)
         emit pdcMoverWanted(false);
         emit repaintWanted();
         emit awayStatusChanged(QStringLiteral("MAIN MENU"));
-        m_diagnostics.debugOutput(
+        m_diagnostics.debuggerOutput(
             line + QStringLiteral(", Command is CAN_Menue_change, MAIN MENUE detected..."));
         emit traceLine(
             line + QStringLiteral(", forced2 Command is CAN_Menue_change, MAIN MENUE detected..."));

@@ -699,6 +699,26 @@ private slots:
         QVERIFY2(can->written.contains("t1AA8F"), can->written.constData());
     }
 
+    // The car's menu changes reach standard error without "/DEBUG" too.
+    void menuChangesGoToTheDebuggerOutputInEveryMode()
+    {
+        Shell s({QStringLiteral("velmo")}, [](const QString &home) {
+            writeFile(home + QStringLiteral("VelmoA.ini"), "[CAN2ComPort]\r\nEnabled=1\r\n");
+        });
+        s.form->FormCreate();
+        QVERIFY(!s.form->core().DebugMode);
+        FakeSerialPort *can = s.fake.serialPorts.at(1);
+        QTRY_VERIFY(can->written.contains("\rO\r"));
+        s.debugLines.clear();
+        can->inject("t1AA8F07F000000000000\r");
+        can->inject("t1AA8F07F000000000100\r");
+        QCOMPARE(s.debugLines,
+                 QStringList({"t1AA8F07F000000000000, Command is CAN_Menue_change, MAIN MENUE "
+                              "detected...",
+                              "t1AA8F07F000000000100, forced: Command is CAN_Menue_change, SOME "
+                              "OTHER detected...we shall accept no more commands"}));
+    }
+
     void speedCameraSwitchAndWarning()
     {
         Shell s({QStringLiteral("velmo")}, [](const QString &home) {
@@ -716,10 +736,10 @@ private slots:
         FakeSerialPort *can = s.fake.serialPorts.at(1);
         QVERIFY(gps->open(QStringLiteral("/dev/gps"), {}));
         s.form->positioning().receiver().setEnabled(true);
-        const QByteArray speed = "$GPRMC,120000.00,A,,,,,27.0,0.0,010124,,,A*00\r\n";
-        gps->inject("$GPGGA,120000.00,4806.54000,N,01130.99600,E,1,09,0.9,520.0,M,47.0,M,,*00\r\n" +
+        const QByteArray speed = "$GPRMC,120000.00,A,,,,,27.0,0.0,010124,,,A*55\r\n";
+        gps->inject("$GPGGA,120000.00,4806.54000,N,01130.99600,E,1,09,0.9,520.0,M,47.0,M,,*65\r\n" +
                     speed);
-        gps->inject("$GPGGA,120001.00,4806.60000,N,01130.99600,E,1,09,0.9,520.0,M,47.0,M,,*00\r\n" +
+        gps->inject("$GPGGA,120001.00,4806.60000,N,01130.99600,E,1,09,0.9,520.0,M,47.0,M,,*63\r\n" +
                     speed);
         QVERIFY(s.fake.sound.played.contains(QStringLiteral("async:") +
                                              s.form->positioningModule().settings.Edit9));
