@@ -195,6 +195,8 @@ bool KeyboardRoad::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && !m_resending && inWindow(watched))
         return keyPress(static_cast<QWidget *>(watched), event);
+    if (event->type() == QEvent::KeyRelease)
+        m_dispatched = nullptr;
     if (event->type() == QEvent::Wheel && inWindow(watched))
         return wheel(event);
     return QObject::eventFilter(watched, event);
@@ -211,9 +213,14 @@ bool KeyboardRoad::keyPress(QWidget *receiver, QEvent *event)
         return false;
 
     auto *keyEvent = static_cast<QKeyEvent *>(event);
+    if (event == m_dispatched && m_dispatchedOn && receiver != m_dispatchedOn &&
+        receiver->isAncestorOf(m_dispatchedOn))
+        return false;
     const quint16 original = virtualKeyFromEvent(*keyEvent);
     if (original == 0)
         return false;
+    m_dispatched = event;
+    m_dispatchedOn = receiver;
     quint16 key = original;
     m_dispatcher.keyboardKeyDown(key, keyEvent->modifiers());
     if (key == original)

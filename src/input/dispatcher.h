@@ -143,6 +143,12 @@ private:
     QPointer<QWidget> m_window;
     bool m_resending = false;
     int m_wheelRest = 0;
+    // The press being dispatched and where: a key the focused control leaves
+    // alone climbs to its parents, and a table that moves the focus (the
+    // media menu gives it to the window) would make a parent look like its
+    // first receiver. Its release ends it.
+    const QEvent *m_dispatched = nullptr;
+    QPointer<QWidget> m_dispatchedOn;
 };
 
 } // namespace velmo
