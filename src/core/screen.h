@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace velmo {
@@ -62,6 +64,9 @@ public:
     // Content for a page of the settings notebook, by its index there;
     // contents of one page stand side by side, sharing its width by stretch.
     virtual void addSettingsPage(int notebookPage, QWidget *content, int stretch = 1) = 0;
+    // What a key of the settings screen does while the notebook shows that
+    // page (T, Z, F8, F9): the page's owner knows.
+    virtual void addSettingsKey(int notebookPage, quint16 key, std::function<void()> action) = 0;
 };
 
 // What a screen or a module is handed when it plugs into the shell.

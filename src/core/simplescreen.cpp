@@ -3,10 +3,43 @@
 #include "controls/minmaximage.h"
 #include "controls/movepanel.h"
 #include "core/controlregistry.h"
+#include "core/keycodes.h"
 
 #include <QLabel>
 
 namespace velmo {
+
+namespace {
+// A stand-in's keys: the push of its wheel, or Q alone without one.
+class StandInKeys : public KeyTable
+{
+public:
+    explicit StandInKeys(SimpleScreen &screen, QString wheel)
+        : m_screen(screen), m_wheel(std::move(wheel))
+    {}
+    KeyFlow handleKey(quint16 key) override
+    {
+        MinMaxWheel *wheel = m_wheel.isEmpty() ? nullptr : m_screen.wheel(m_wheel);
+        if (!wheel) {
+            if (key != vk::Q)
+                return KeyFlow::Continue;
+            m_screen.leaveStandIn();
+            return KeyFlow::Stop;
+        }
+        if (key == vk::F3)
+            wheel->Press();
+        else if (key == vk::C || key == vk::Q)
+            wheel->Release(key);
+        else
+            return KeyFlow::Continue;
+        return KeyFlow::Stop;
+    }
+
+private:
+    SimpleScreen &m_screen;
+    QString m_wheel;
+};
+} // namespace
 
 QLabel *createScreenTitle(const QString &name, QWidget *page)
 {
@@ -41,6 +74,38 @@ void SimpleScreen::build(ShellContext &shell)
         QWidget *strip = w.stripOn.isEmpty() ? nullptr : m_movers.value(w.stripOn);
         m_wheels.insert(w.name, shell.controls.createWheel(w.name, page(), strip));
     }
+    if (m_standIn) {
+        // Over the panels, so it reads whichever of them has slid in.
+        m_standInNote = new QLabel(QStringLiteral("This feature is not built yet."), page());
+        m_standInNote->setObjectName(QStringLiteral("standInNote"));
+        m_standInNote->setTextFormat(Qt::PlainText);
+        m_standInNote->setAlignment(Qt::AlignCenter);
+        m_standInNote->setGeometry(120, 220, 400, 40);
+        m_standInNote->setStyleSheet(QStringLiteral("color: #dfe8ef; font-size: 20px;"));
+        if (MinMaxWheel *w = wheel(m_standIn->wheel))
+            connect(w, &MinMaxWheel::OnButtonBack, this, [this](MinMaxWheel *, quint16 meaning) {
+                if (meaning == vk::Q)
+                    leaveStandIn();
+            });
+    }
+}
+
+void SimpleScreen::standIn(const QString &wheel, const QString &mover, ScreenId back)
+{
+    m_standIn = StandIn{wheel, mover, back};
+    if (!m_keys)
+        setKeys(std::make_unique<StandInKeys>(*this, wheel));
+}
+
+void SimpleScreen::leaveStandIn()
+{
+    if (!m_standIn || !m_shell)
+        return;
+    TBMW7erMovePanel *panel = m_standIn->mover.isEmpty() ? nullptr : mover(m_standIn->mover);
+    if (panel && !panel->isParked() && !panel->isMovingOut())
+        panel->MoveOut();
+    else if (!panel || !panel->isMovingOut())
+        m_shell->navigation.SetScreen(m_standIn->back);
 }
 
 TBMW7erMovePanel *SimpleScreen::mover(const QString &name) const

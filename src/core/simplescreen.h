@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 
@@ -49,6 +50,14 @@ public:
     // What the panel's finished slide out does.
     void onMoveOut(const QString &mover, Return action) { m_returns.insert(mover, action); }
 
+    // Until the screen's own content is built: a line on its page says so,
+    // and the way back works. With a wheel, F3 then Q on it leaves; without
+    // one, Q alone. Leaving slides `mover` out when it is in (its return
+    // runs), else goes straight to `back`.
+    void standIn(const QString &wheel, const QString &mover, ScreenId back);
+    // The way back of a stand-in, as its wheel's back push or Q runs it.
+    void leaveStandIn();
+
     TBMW7erMovePanel *mover(const QString &name) const;
     MinMaxWheel *wheel(const QString &name) const;
     QLabel *title() const { return m_title; }
@@ -69,6 +78,14 @@ private:
     QLabel *m_title = nullptr;
     std::unique_ptr<KeyTable> m_keys;
     ShellContext *m_shell = nullptr;
+    struct StandIn
+    {
+        QString wheel;
+        QString mover;
+        ScreenId back;
+    };
+    std::optional<StandIn> m_standIn;
+    QLabel *m_standInNote = nullptr;
 };
 
 // The title label every screen shows at the same place of its page.

@@ -2,7 +2,9 @@
 
 #include "controls/movepanel.h"
 #include "core/controlregistry.h"
+#include "core/core.h"
 #include "core/inifile.h"
+#include "core/settingspages.h"
 #include "core/settingswriter.h"
 #include "core/simplescreen.h"
 #include "core/skinloader.h"
@@ -16,7 +18,7 @@ namespace velmo {
 
 namespace {
 // The notebook page the bus's settings sit on.
-constexpr int kCanUsbNotebookPage = 8;
+constexpr int kCanUsbNotebookPage = notebook::CanUsbPage;
 // The link's set-up sits beside the main picture's and the receiver's.
 constexpr int kPortsNotebookPage = 6;
 } // namespace
@@ -58,6 +60,19 @@ void CanModule::plug(ShellContext &shell)
     });
     connect(m_settingsBox, &CanUsbSettingsBox::startClicked, this, &CanModule::Button31Click);
     shell.screens.addSettingsPage(kPortsNotebookPage, m_settingsBox);
+    Core &core = shell.core;
+    shell.screens.addSettingsKey(notebook::MainImagePage, vk::T,
+                                 [this] { m_bus->link().Button31Click(); });
+    shell.screens.addSettingsKey(kCanUsbNotebookPage, vk::T, [this, &core] {
+        core.LogSystemLine(QStringLiteral("Manual Restart of CANUSB initiated"));
+        CanUsbLink &link = m_bus->link();
+        const bool restarted = core.guarded("0110", [&link] {
+            link.BitBtn12Click();
+            return link.isOpen();
+        });
+        core.LogSystemLine(restarted ? QStringLiteral("Manual Restart of CANUSB successfull")
+                                     : QStringLiteral("Manual Restart of CANUSB failed"));
+    });
 
     CanInterpreter &in = m_bus->interpreter();
     IDriveDecoder &idrive = m_bus->idrive();

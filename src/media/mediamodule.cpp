@@ -106,6 +106,8 @@ void MediaModule::plug(ShellContext &shell)
         },
         this);
     audio->onMoveOut(QStringLiteral("MP3_Mover_Dir"), toMediaMenu);
+    audio->standIn(QStringLiteral("MinMaxExtraImage1"), QStringLiteral("MP3_Mover_Dir"),
+                   ScreenId::Media);
     shell.screens.addScreen(audio);
 
     // The player's own row is empty: it is shown from the film library.
@@ -130,6 +132,8 @@ void MediaModule::plug(ShellContext &shell)
         },
         this);
     films->onMoveOut(QStringLiteral("Video_Mover_Dir"), toMediaMenu);
+    films->standIn(QStringLiteral("MinMaxVideoImage1"), QStringLiteral("Video_Mover_Dir"),
+                   ScreenId::Media);
     shell.screens.addScreen(films);
 
     auto *camera = new SimpleScreen(
@@ -143,6 +147,8 @@ void MediaModule::plug(ShellContext &shell)
         nav.SetScreen(ScreenId::Start);
         nav.repaint();
     });
+    camera->standIn(QStringLiteral("MinMaxCamera1"), QStringLiteral("cameramover"),
+                    ScreenId::Start);
     shell.screens.addScreen(camera);
 
     shell.screens.addScreen(new SimpleScreen(
@@ -162,6 +168,8 @@ void MediaModule::plug(ShellContext &shell)
         nav.SetScreen(ScreenId::Media);
         nav.repaint();
     });
+    radio->standIn(QStringLiteral("MinMaxWebRadioImage1"), QStringLiteral("InternetradioMover"),
+                   ScreenId::Media);
     shell.screens.addScreen(radio);
 }
 

@@ -71,6 +71,8 @@ void OnlineModule::plug(ShellContext &shell)
         this);
     globe->onMoveOut(QStringLiteral("Googlemover"), toMediaMenu);
     globe->onMoveOut(QStringLiteral("GEPanel_Mover"), optionsClosed);
+    globe->standIn(QStringLiteral("MinMaxGoogleImage1"), QStringLiteral("Googlemover"),
+                   ScreenId::Media);
     shell.screens.addScreen(globe);
 
     auto *rss = new SimpleScreen(
@@ -86,6 +88,7 @@ void OnlineModule::plug(ShellContext &shell)
         this);
     rss->onMoveOut(QStringLiteral("RSSMover"), toMediaMenu);
     rss->onMoveOut(QStringLiteral("RSSMenuePanel"), optionsClosed);
+    rss->standIn(QStringLiteral("MinMaxRSSImage1"), QStringLiteral("RSSMover"), ScreenId::Media);
     shell.screens.addScreen(rss);
 
     auto *browser = new SimpleScreen(
@@ -99,6 +102,8 @@ void OnlineModule::plug(ShellContext &shell)
         },
         this);
     browser->onMoveOut(QStringLiteral("BrowserMover"), toMediaMenu);
+    browser->standIn(QStringLiteral("MinMaxBrowserImage1"), QStringLiteral("BrowserMover"),
+                     ScreenId::Media);
     shell.screens.addScreen(browser);
 
     auto *weather = new SimpleScreen(
@@ -111,6 +116,8 @@ void OnlineModule::plug(ShellContext &shell)
         },
         this);
     weather->onMoveOut(QStringLiteral("Weathermover"), toMediaMenu);
+    weather->standIn(QStringLiteral("MinMaxWeatherImage1"), QStringLiteral("Weathermover"),
+                     ScreenId::Media);
     shell.screens.addScreen(weather);
 
     auto *functions = new SimpleScreen(
@@ -123,6 +130,8 @@ void OnlineModule::plug(ShellContext &shell)
         this);
     functions->onMoveOut(QStringLiteral("Functionsmover"),
                          [](Navigation &nav) { nav.SetScreen(ScreenId::Start); });
+    functions->standIn(QStringLiteral("MinMaxFunctions1"), QStringLiteral("Functionsmover"),
+                       ScreenId::Start);
     shell.screens.addScreen(functions);
 }
 

@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace velmo {
@@ -99,9 +101,10 @@ GpsPanel::GpsPanel(QWidget *parent) : QWidget(parent)
         {"Longitude", "NAV_LON"},
         {"Speed", "NAV_SOG"},
         {"Height", "NAV_HEIGHT"},
-        {"Time (UTC)", "NAV_UTCTime"},
+        // The time and the course bring their own captions in their texts.
+        {"", "NAV_UTCTime"},
         {"Satellites", "NAV_SatNum"},
-        {"Course", "NAV_COG_Computed"},
+        {"", "NAV_COG_Computed"},
         {"Leg", "panel98"},
         {"Kilometres", "Panel97"},
         {"Camera limit", "Alert_RadarWarning_limit"},
@@ -174,8 +177,36 @@ RadarMenu::RadarMenu(QWidget *parent) : QWidget(parent)
     Panel42 = entry("Panel42", QStringLiteral("Sensitivity up"));
     Panel41 = entry("Panel41", QStringLiteral("Sensitivity down"));
     RadarSystemMessage = entry("RadarSystemMessage", QStringLiteral("now Off"));
-    RadarSystemMessage->setStyleSheet(QStringLiteral("color: white; font-size: 26px;"));
     layout->addStretch();
+    focusEntry(0);
+}
+
+void RadarMenu::focusEntry(int index)
+{
+    const std::array<QLabel *, 4> ring = {Panel43, Panel42, Panel41, RadarSystemMessage};
+    m_focused = std::clamp(index, 0, int(ring.size()) - 1);
+    for (int i = 0; i < int(ring.size()); ++i)
+        ring[std::size_t(i)]->setStyleSheet(
+            i == m_focused ? QStringLiteral("color: white; font-size: 32px; font-weight: bold;")
+                           : QStringLiteral("color: #9fb3c2; font-size: 26px;"));
+}
+
+void RadarMenu::clickFocused()
+{
+    const std::array<QLabel *, 4> ring = {Panel43, Panel42, Panel41, RadarSystemMessage};
+    click(ring[std::size_t(m_focused)]);
+}
+
+void RadarMenu::click(QLabel *entry)
+{
+    if (entry == Panel43)
+        emit returnClicked();
+    else if (entry == Panel42)
+        emit sensitivityUp();
+    else if (entry == Panel41)
+        emit sensitivityDown();
+    else if (entry == RadarSystemMessage)
+        emit warningsToggled();
 }
 
 void RadarMenu::showState(const SpeedCamWarner &warner)
@@ -187,16 +218,10 @@ bool RadarMenu::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        if (watched == Panel43)
-            emit returnClicked();
-        else if (watched == Panel42)
-            emit sensitivityUp();
-        else if (watched == Panel41)
-            emit sensitivityDown();
-        else if (watched == RadarSystemMessage)
-            emit warningsToggled();
-        else
+        if (watched != Panel43 && watched != Panel42 && watched != Panel41 &&
+            watched != RadarSystemMessage)
             return QWidget::eventFilter(watched, event);
+        click(static_cast<QLabel *>(watched));
         return true;
     }
     return QWidget::eventFilter(watched, event);

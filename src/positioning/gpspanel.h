@@ -82,6 +82,12 @@ public:
     QLabel *Panel41 = nullptr; // "Sensitivity down"
     QLabel *RadarSystemMessage = nullptr;
 
+    // The controller's focus among the four entries, in ring order; the
+    // focused one is drawn large and white. Held at both ends.
+    int focusedEntry() const { return m_focused; }
+    void focusEntry(int index);
+    void clickFocused();
+
 signals:
     void returnClicked();
     void sensitivityUp();
@@ -90,6 +96,10 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void click(QLabel *entry);
+    int m_focused = 0;
 };
 
 // The receiver's settings: "&GPS enabled", the port group " GPS Settings "

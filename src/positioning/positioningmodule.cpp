@@ -1,9 +1,11 @@
 #include "positioning/positioningmodule.h"
 
+#include "controls/minmaximage.h"
 #include "controls/movepanel.h"
 #include "core/controlregistry.h"
 #include "core/core.h"
 #include "core/inifile.h"
+#include "core/keycodes.h"
 #include "core/services.h"
 #include "core/settingswriter.h"
 #include "core/simplescreen.h"
@@ -11,6 +13,7 @@
 #include "platform/serialport.h"
 #include "positioning/gpspanel.h"
 #include "positioning/positioning.h"
+#include "positioning/positioningkeys.h"
 
 #include <QLabel>
 
@@ -115,6 +118,14 @@ void PositioningModule::plug(ShellContext &shell)
     connect(m_radarMenu, &RadarMenu::warningsToggled, &warner,
             &SpeedCamWarner::RadarSystemMessageClick);
     connect(&warner, &SpeedCamWarner::switched, this, [this] { showCameraState(); });
+    connect(m_poi->mover(QStringLiteral("Radar_Mover_Menue")), &TBMW7erMovePanel::OnMoveInComplete,
+            m_radarMenu, [this] { m_radarMenu->focusEntry(0); });
+    PoiKeys::Parts &poi = m_poiKeys->parts();
+    poi.menu = m_poi->mover(QStringLiteral("Radar_Mover_Menue"));
+    poi.wheel = m_poi->wheel(QStringLiteral("MinMaxRadarImage1"));
+    poi.entries = m_radarMenu;
+    poi.scaleLabel = Nav_scale;
+    poi.scale = &RadarScale;
 
     sensorlabel = new QLabel(QStringLiteral("POI"), shell.topBar);
     sensorlabel->setObjectName(QStringLiteral("sensorlabel"));
@@ -133,6 +144,8 @@ void PositioningModule::plug(ShellContext &shell)
     connect(m_gpsSettings, &GpsSettingsBox::startClicked, this,
             [this] { m_positioning->receiver().Button29Click(); });
     shell.screens.addSettingsPage(kPortsNotebookPage, m_gpsSettings);
+    shell.screens.addSettingsKey(kPortsNotebookPage, vk::Z,
+                                 [this] { m_positioning->receiver().Button29Click(); });
 }
 
 void PositioningModule::createScreens(ShellContext &shell)
@@ -154,7 +167,17 @@ void PositioningModule::createScreens(ShellContext &shell)
     m_poi->onMoveOut(QStringLiteral("radar_mover"), [](Navigation &nav) { nav.Button5Click(); });
     m_poi->onMoveOut(QStringLiteral("Radar_Mover_Menue"),
                      [&haptics](Navigation &) { haptics.SetHaptics(2); });
+    auto poiKeys = std::make_unique<PoiKeys>(PoiKeys::Parts{});
+    m_poiKeys = poiKeys.get();
+    m_poi->setKeys(std::move(poiKeys));
     shell.screens.addScreen(m_poi);
+    connect(m_poi->wheel(QStringLiteral("MinMaxRadarImage1")), &MinMaxWheel::OnButtonBack, this,
+            [this](MinMaxWheel *, quint16 meaning) { MinMaxRadarImage1ButtonBack(meaning); });
+    Nav_scale =
+        new QLabel(QStringLiteral("scale: 1km"), m_poi->mover(QStringLiteral("radar_mover")));
+    Nav_scale->setObjectName(QStringLiteral("Nav_scale"));
+    Nav_scale->setTextFormat(Qt::PlainText);
+    Nav_scale->setGeometry(420, 440, 160, 24);
 
     m_logControlCreate = shell.timers.get(QStringLiteral("LogControlCreateTimer"));
     auto *log = new SimpleScreen(
@@ -178,21 +201,66 @@ void PositioningModule::createScreens(ShellContext &shell)
         },
         this);
     log->onMoveOut(QStringLiteral("Log_mover"), [](Navigation &nav) { nav.Button5Click(); });
+    m_log = log;
+    log->standIn({}, QStringLiteral("Log_mover"), ScreenId::Start);
+    log->setKeys(std::make_unique<DriversLogKeys>(nullptr, nullptr, nullptr));
     shell.screens.addScreen(log);
+    log->setKeys(std::make_unique<DriversLogKeys>(log->mover(QStringLiteral("Log_mover")),
+                                                  log->mover(QStringLiteral("Log_Mover_panel")),
+                                                  log->wheel(QStringLiteral("MinMaxLOGImage1"))));
+    connect(log->wheel(QStringLiteral("MinMaxLOGImage1")), &MinMaxWheel::OnButtonBack, this,
+            [this](MinMaxWheel *, quint16 meaning) { MinMaxLOGImage1ButtonBack(meaning); });
     Navigation &nav = shell.navigation;
     connect(m_logControlCreate, &NamedTimer::timeout, this, [this, &nav] {
         m_logControlCreate->stop();
         nav.SetScreen(ScreenId::Fahrtenbuch);
     });
 
-    shell.screens.addScreen(new SimpleScreen(
+    auto *map = new SimpleScreen(
         ScreenId::MapPointMap, {}, {}, {},
         [&haptics](SimpleScreen &, Navigation &nav) {
             nav.showPage(ScreenId::MapPointMap);
             nav.setTitleText(QStringLiteral("Map"));
             haptics.SetHaptics(2);
         },
-        this));
+        this);
+    map->standIn({}, {}, ScreenId::Fahrtenbuch);
+    map->setKeys(std::make_unique<MapKeys>(MapKeys::Parts{}));
+    shell.screens.addScreen(map);
+    Label42 = new QLabel(mapAltitudeText(MapAltitude), map->page());
+    Label42->setObjectName(QStringLiteral("Label42"));
+    Label42->setTextFormat(Qt::PlainText);
+    Label42->setGeometry(20, 440, 160, 24);
+    MappointHALT = new QLabel(QStringLiteral("HALT"), map->page());
+    MappointHALT->setObjectName(QStringLiteral("MappointHALT"));
+    MappointHALT->setGeometry(540, 440, 80, 24);
+    MappointHALT->hide();
+    MapKeys::Parts mapParts;
+    mapParts.navigation = &shell.navigation;
+    mapParts.diagnostics = &core;
+    mapParts.altitudeLabel = Label42;
+    mapParts.halt = MappointHALT;
+    mapParts.altitude = &MapAltitude;
+    mapParts.follow = &MapFollow;
+    map->setKeys(std::make_unique<MapKeys>(mapParts));
+}
+
+void PositioningModule::MinMaxRadarImage1ButtonBack(quint16 meaning)
+{
+    TBMW7erMovePanel *menu = m_poi->mover(QStringLiteral("Radar_Mover_Menue"));
+    if (!menu->isParked())
+        return;
+    if (meaning == vk::C)
+        menu->MoveIn();
+    else if (meaning == vk::Q)
+        m_poi->mover(QStringLiteral("radar_mover"))->MoveOut();
+}
+
+void PositioningModule::MinMaxLOGImage1ButtonBack(quint16 meaning)
+{
+    // Select is to open the option column, which has no entries yet.
+    if (meaning == vk::Q)
+        m_log->mover(QStringLiteral("Log_mover"))->MoveOut();
 }
 
 void PositioningModule::loadSettings(const IniFile &ini, bool readFailed)

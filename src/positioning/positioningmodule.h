@@ -16,6 +16,7 @@ class GpsPanel;
 class GpsSettingsBox;
 class NamedTimer;
 class Positioning;
+class PoiKeys;
 class RadarMenu;
 class SerialPort;
 class SimpleScreen;
@@ -76,6 +77,19 @@ public:
     GpsSettingsBox *gpsSettings() const { return m_gpsSettings; }
     TBMW7erMovePanel *alertpanel() const { return m_alert; }
 
+    // The back events of the radar's and the drivers log's wheels: select
+    // opens the option menu, back slides the screen away to the main menu.
+    void MinMaxRadarImage1ButtonBack(quint16 meaning);
+    void MinMaxLOGImage1ButtonBack(quint16 meaning);
+
+    // The radar's range and the map's view, kept for the whole run.
+    double RadarScale = 1;
+    double MapAltitude = 1;
+    bool MapFollow = true;
+    QLabel *Nav_scale = nullptr;
+    QLabel *Label42 = nullptr;
+    QLabel *MappointHALT = nullptr;
+
 private:
     void createScreens(ShellContext &shell);
     QString portDevice(int item) const;
@@ -87,6 +101,8 @@ private:
     GpsSettingsBox *m_gpsSettings = nullptr;
     QLabel *sensorlabel = nullptr;
     SimpleScreen *m_poi = nullptr;
+    SimpleScreen *m_log = nullptr;
+    PoiKeys *m_poiKeys = nullptr;
     TBMW7erMovePanel *m_alert = nullptr;
     NamedTimer *m_logControlCreate = nullptr;
     // The drivers log's first visit shows the map while the log builds.

@@ -171,6 +171,11 @@ void Application::addSettingsPage(int notebookPage, QWidget *content, int stretc
     row->addWidget(content, stretch);
 }
 
+void Application::addSettingsKey(int notebookPage, quint16 key, std::function<void()> action)
+{
+    m_settingsScreen->addPageKey(notebookPage, key, std::move(action));
+}
+
 void Application::addColourRule(const ColorRule &rule)
 {
     m_look->colorScheme().addColourRule(rule);
@@ -187,7 +192,7 @@ void Application::wireSubsystems()
     m_positioning->deviceOfCom = [this](int item) { return comDevice(item, 2); };
     connect(&pos, &Positioning::frameToSend, &bus,
             [&bus](const QString &frame) { bus.SendCANFrame(frame); });
-    connect(&pos.processor(), &GpsProcessor::blockProcessed, this, [this, bar] {
+    connect(&pos.processor(), &GpsProcessor::labelsChanged, this, [this, bar] {
         const GpsLabels &labels = m_positioning->positioning().processor().labels;
         bar->setGpsColor(toQColor(labelColourValue(labels.GPSLabel)));
         TachoPanel *tacho = m_window->tachoPanel();
@@ -223,6 +228,7 @@ void Application::wireSubsystems()
 
     VirtualControllerPanel *panel = window.Panel18;
     panel->setCanSettings(&bus.settings);
+    panel->keysLive = [&bus] { return !bus.interpreter().MenuAway; };
     panel->feedFrame = [&bus](const QString &line) { bus.InterpretCANMessage(line); };
     panel->feedFrameViaEdit7 = [this](const QString &line) { m_can->page()->feedViaEdit7(line); };
     connect(panel, &VirtualControllerPanel::minimizeRequested, this,

@@ -125,6 +125,7 @@ private:
     // ScreenRegistry
     void addScreen(Screen *screen) override;
     void addSettingsPage(int notebookPage, QWidget *content, int stretch) override;
+    void addSettingsKey(int notebookPage, quint16 key, std::function<void()> action) override;
     // ColourRules
     void addColourRule(const ColorRule &rule) override;
 

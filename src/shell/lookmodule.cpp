@@ -2,9 +2,11 @@
 
 #include "controls/textlistbox.h"
 #include "core/core.h"
+#include "core/settingspages.h"
 #include "core/simplescreen.h"
 #include "core/skinloader.h"
 #include "core/timers.h"
+#include "input/keys.h"
 #include "input/menukeys.h"
 #include "platform/platform.h"
 #include "shell/colorbinding.h"
@@ -22,14 +24,15 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSlider>
 
 namespace velmo {
 
 namespace {
 // Notebook pages of the look.
-constexpr int kScreenNotebookPage = 1;
-constexpr int kColorNotebookPage = 5;
-constexpr int kMainImageNotebookPage = 6;
+constexpr int kScreenNotebookPage = notebook::ScreenPage;
+constexpr int kColorNotebookPage = notebook::ColorPage;
+constexpr int kMainImageNotebookPage = notebook::MainImagePage;
 
 // A click on the main picture puts the shell away (minimised).
 class MinimiseOnClick : public QObject
@@ -84,6 +87,7 @@ void LookModule::plug(ShellContext &shell)
     m_brightness = std::make_unique<BrightnessKnob>(core, *m_platform.gamma);
 
     m_statusBar = new StatusBarWidgets(shell.topBar);
+    m_statusBar->connectionPanel = m_window.connectionPanel();
     m_status = std::make_unique<StatusIndicators>(core, *m_statusBar);
     connect(shell.timers.get(QStringLiteral("Clocktimer")), &NamedTimer::timeout, this,
             [this] { m_status->ClocktimerTimer(); });
@@ -113,6 +117,27 @@ void LookModule::plug(ShellContext &shell)
         Image1->setPixmap(QPixmap::fromImage(image));
     };
     shell.screens.addSettingsPage(kMainImageNotebookPage, m_mainImagePage, 3);
+
+    // The controller on these pages: brightness by eight, colour scheme and
+    // main picture one step.
+    const auto knobBy = [this](int delta) {
+        return [this, delta] {
+            QSlider *knob = m_screenPage->Knob1;
+            knob->setValue(knob->value() + delta);
+        };
+    };
+    shell.screens.addSettingsKey(kScreenNotebookPage, vk::F8, knobBy(+8));
+    shell.screens.addSettingsKey(kScreenNotebookPage, vk::F9, knobBy(-8));
+    shell.screens.addSettingsKey(kColorNotebookPage, vk::F8, [this, &core] {
+        core.guarded("0112", [this] { m_colorPage->stepColourScheme(+1); });
+    });
+    shell.screens.addSettingsKey(kColorNotebookPage, vk::F9, [this, &core] {
+        core.guarded("0114", [this] { m_colorPage->stepColourScheme(-1); });
+    });
+    shell.screens.addSettingsKey(kMainImageNotebookPage, vk::F8,
+                                 [this] { m_mainImagePage->Button21Click(); });
+    shell.screens.addSettingsKey(kMainImageNotebookPage, vk::F9,
+                                 [this] { m_mainImagePage->Button22Click(); });
 }
 
 void LookModule::addConnectors(MenuScreen *mainMenu, MenuScreen *mediaMenu)

@@ -11,6 +11,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace velmo {
 
 namespace {
@@ -129,6 +131,18 @@ void SettingsNotebook::nextPage()
 {
     const int p = currentPage();
     showPage(p >= PageCount - 1 ? 0 : p + 1);
+}
+
+bool SettingsNotebook::stepExitOption(int delta)
+{
+    const int count = int(RadioGroup1->buttons().size());
+    if (count == 0)
+        return false;
+    const int current = RadioGroup1->checkedId();
+    const int next = std::clamp(current < 0 && delta < 0 ? 0 : current + delta, 0, count - 1);
+    RadioGroup1->button(next)->setChecked(true);
+    m_settings.RadioGroup1 = next;
+    return true;
 }
 
 void SettingsNotebook::showSettings()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/settingspages.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -23,20 +25,12 @@ class SettingsNotebook : public QObject
 {
     Q_OBJECT
 public:
-    enum Page {
-        SystemInformation = 0,
-        ScreenPage,
-        DirsStuff,
-        RearCam,
-        ExitPage,
-        ColorPage,
-        MainImagePage,
-        HelpPage,
-        CanUsbPage,
-        StringsPage,
-        SpecialPage,
-        PageCount
-    };
+    using Page = notebook::Page;
+    static constexpr Page SystemInformation = notebook::SystemInformation;
+    static constexpr Page DirsStuff = notebook::DirsStuff;
+    static constexpr Page ExitPage = notebook::ExitPage;
+    static constexpr Page StringsPage = notebook::StringsPage;
+    static constexpr Page PageCount = notebook::PageCount;
 
     SettingsNotebook(TBMW7erMovePanel *panel, Settings &settings, QObject *parent = nullptr);
 
@@ -54,6 +48,10 @@ public:
     void showPage(int index);
     // The controller's select on the settings wheel: the next page, wrapping.
     void nextPage();
+    // The controller's turn on the page "Exit": the next or previous option,
+    // held at the ends; from no option back, the first. False when the group
+    // has no options to step.
+    bool stepExitOption(int delta);
 
     // Puts the values of the settings into the controls (after the file was read).
     void showSettings();

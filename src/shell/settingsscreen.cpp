@@ -2,11 +2,29 @@
 
 #include "controls/minmaximage.h"
 #include "controls/movepanel.h"
+#include "core/core.h"
 #include "core/services.h"
 #include "input/keys.h"
 #include "shell/settingsnotebook.h"
 
 namespace velmo {
+
+namespace {
+quint32 pageKey(int page, quint16 key)
+{
+    return quint32(page) << 16 | key;
+}
+
+class SettingsKeys : public KeyTable
+{
+public:
+    explicit SettingsKeys(SettingsScreen &screen) : m_screen(screen) {}
+    KeyFlow handleKey(quint16 key) override { return m_screen.settingsKey(key); }
+
+private:
+    SettingsScreen &m_screen;
+};
+} // namespace
 
 SettingsScreen::SettingsScreen(Settings &settings, std::function<void()> saveSettings,
                                QObject *parent)
@@ -23,6 +41,7 @@ SettingsScreen::SettingsScreen(Settings &settings, std::function<void()> saveSet
       m_settings(settings), m_save(std::move(saveSettings))
 {
     onMoveOut(QStringLiteral("Settings_Mover_Panel"), [](Navigation &nav) { nav.Button5Click(); });
+    setKeys(std::make_unique<SettingsKeys>(*this));
 }
 
 void SettingsScreen::build(ShellContext &shell)
@@ -32,6 +51,33 @@ void SettingsScreen::build(ShellContext &shell)
         new SettingsNotebook(mover(QStringLiteral("Settings_Mover_Panel")), m_settings, this);
     connect(wheel(QStringLiteral("MinMaxSettingsImage1")), &MinMaxWheel::OnButtonBack, this,
             [this](MinMaxWheel *, quint16 meaning) { MinMaxSettingsImage1ButtonBack(meaning); });
+
+    // The exit option is the notebook's own; the group holds its ends.
+    Core &core = shell.core;
+    addPageKey(notebook::ExitPage, vk::F8, [this, &core] {
+        core.guarded("0111", [this] { return m_notebook->stepExitOption(+1); });
+    });
+    addPageKey(notebook::ExitPage, vk::F9, [this, &core] {
+        core.guarded("0113", [this] { return m_notebook->stepExitOption(-1); });
+    });
+}
+
+void SettingsScreen::addPageKey(int notebookPage, quint16 key, std::function<void()> action)
+{
+    m_pageKeys.insert(pageKey(notebookPage, key), std::move(action));
+}
+
+KeyFlow SettingsScreen::settingsKey(quint16 key)
+{
+    MinMaxWheel *knob = wheel(QStringLiteral("MinMaxSettingsImage1"));
+    if (key == vk::F3 && knob)
+        knob->Press();
+    else if ((key == vk::Q || key == vk::C) && knob)
+        knob->Release(key);
+    else if (const auto action = m_pageKeys.constFind(pageKey(m_notebook->currentPage(), key));
+             action != m_pageKeys.constEnd())
+        (*action)();
+    return KeyFlow::Continue;
 }
 
 void SettingsScreen::MinMaxSettingsImage1ButtonBack(quint16 meaning)

@@ -2,6 +2,8 @@
 
 #include "core/simplescreen.h"
 
+#include <QHash>
+
 #include <functional>
 
 namespace velmo {
@@ -24,6 +26,11 @@ public:
     void MinMaxSettingsImage1ButtonBack(quint16 meaning);
     void BitBtn1Click();
 
+    // What T, Z, F8 or F9 do while the notebook shows that page.
+    void addPageKey(int notebookPage, quint16 key, std::function<void()> action);
+    // The screen's keys: the wheel on F3, C and Q; the page's own keys.
+    KeyFlow settingsKey(quint16 key);
+
 protected:
     void build(ShellContext &shell) override;
 
@@ -31,6 +38,7 @@ private:
     Settings &m_settings;
     std::function<void()> m_save;
     SettingsNotebook *m_notebook = nullptr;
+    QHash<quint32, std::function<void()>> m_pageKeys;
 };
 
 } // namespace velmo

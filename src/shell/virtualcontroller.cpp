@@ -79,14 +79,17 @@ VirtualControllerPanel::VirtualControllerPanel(QWidget *parent) : QFrame(parent)
                          QStringLiteral("The car shows a menu of its own"));
     Panel13 = makeButton(this, "Panel13", QStringLiteral("Enable"),
                          QStringLiteral("The car is back in its main menu"));
-    Panel7 = makeButton(this, "Panel7", QStringLiteral("Panel7"),
+    Panel7 = makeButton(this, "Panel7", QStringLiteral("PDC"),
                         QStringLiteral("The car shows its park-distance display"));
-    Panel115 =
-        makeButton(this, "Panel115", QStringLiteral("Panel7"), QStringLiteral("Lights: all on"));
-    Panel116 = makeButton(this, "Panel116", QStringLiteral("Panel7"),
+    Panel115 = makeButton(this, "Panel115", QStringLiteral("Lights all"),
+                          QStringLiteral("Lights: all on"));
+    Panel116 = makeButton(this, "Panel116", QStringLiteral("No brake light"),
                           QStringLiteral("Lights: all but the brake light"));
-    Panel117 = makeButton(this, "Panel117", QStringLiteral("Panel7"),
+    Panel117 = makeButton(this, "Panel117", QStringLiteral("Parking lights"),
                           QStringLiteral("Lights: parking lights"));
+    keysState = new QLabel(this);
+    keysState->setObjectName(QStringLiteral("keysState"));
+    keysState->setTextFormat(Qt::PlainText);
     restartButton = makeButton(this, "restartpanel", QStringLiteral("Restart"), QString());
 
     const std::pair<QPushButton *, void (VirtualControllerPanel::*)()> handlers[] = {
@@ -116,6 +119,7 @@ VirtualControllerPanel::VirtualControllerPanel(QWidget *parent) : QFrame(parent)
     title->addWidget(Label98);
     title->addWidget(Label53);
     layout->addLayout(title);
+    layout->addWidget(keysState);
     layout->addLayout(row({t3, t4, t5, t2, Panel96}));
     layout->addLayout(row({t6, t7, t8}));
     layout->addLayout(row({Panel22, Panel13, Panel7}));
@@ -142,6 +146,22 @@ void VirtualControllerPanel::feedViaEdit7(const QString &line)
         feedFrameViaEdit7(line);
     else
         feed(line);
+    refreshKeysState();
+}
+
+void VirtualControllerPanel::refreshKeysState()
+{
+    const bool live = !keysLive || keysLive();
+    keysState->setText(live ? QStringLiteral("Keys reach the shell")
+                            : QStringLiteral("Car menu shown: keys off until \"Enable\""));
+    keysState->setStyleSheet(live ? QStringLiteral("color: #9fdf9f;")
+                                  : QStringLiteral("color: #ffb060;"));
+}
+
+void VirtualControllerPanel::showEvent(QShowEvent *event)
+{
+    refreshKeysState();
+    QFrame::showEvent(event);
 }
 
 void VirtualControllerPanel::t2Click()

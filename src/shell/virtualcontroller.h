@@ -36,6 +36,12 @@ public:
     // built-in texts are used.
     void setCanSettings(const CanSettings *settings) { m_settings = settings; }
 
+    // Whether the car's keys reach the shell now: they do not while the car
+    // shows a menu of its own, until "Enable" (its main menu) is fed.
+    std::function<bool()> keysLive;
+    // Shows that state on the panel; runs after every frame it feeds.
+    void refreshKeysState();
+
     // True while "Long" waits between its first pushed frame and the rest.
     bool longPushPending() const { return m_longPause.isActive(); }
 
@@ -57,6 +63,7 @@ public:
 
     QLabel *Label53 = nullptr; // "X"
     QLabel *Label98 = nullptr; // "_"
+    QLabel *keysState = nullptr;
     QPushButton *restartButton = nullptr;
 
     QPushButton *t2 = nullptr;
@@ -79,6 +86,7 @@ signals:
     void restartRequested();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

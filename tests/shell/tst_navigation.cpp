@@ -3,7 +3,11 @@
 #include "controls/textlistbox.h"
 #include "input/canbus.h"
 #include "input/dispatcher.h"
+#include "input/keys.h"
+#include "online/onlinemodule.h"
 #include "platform/platform.h"
+#include "positioning/positioningkeys.h"
+#include "positioning/positioningmodule.h"
 #include "shell/application.h"
 #include "shell/mainwindow.h"
 #include "shell/menuscreen.h"
@@ -11,10 +15,13 @@
 #include "shell/settingsnotebook.h"
 #include "shell/settingsscreen.h"
 #include "shell/startup.h"
+#include "shell/statusbarwidgets.h"
 #include "support/fakeplatform.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QLabel>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -155,6 +162,101 @@ private slots:
         QTRY_COMPARE(s.form->currentScreen(), pageOf(ScreenId::Start));
     }
 
+    // The media menu hands the keyboard focus to the window while it takes a
+    // key; the key then climbs to the window, which is no second receiver.
+    void oneTypedKeyIsOneStepInTheMediaMenu()
+    {
+        Shell s;
+        TForm1 *window = s.form->window();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        s.form->SetScreen(pageOf(ScreenId::Media));
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window, Qt::Key_F8);
+        QCOMPARE(s.form->mediaMenu()->selection(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+        QCOMPARE(s.form->mediaMenu()->selection(), 2);
+    }
+
+    // Every entry of both menus is entered with the controller's push and
+    // select (F3, C) and left with its push and back (F3, Q), screens not
+    // built yet included.
+    void everyEntryIsEnteredAndLeftByTheController_data()
+    {
+        QTest::addColumn<bool>("media");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<int>("returnsTo");
+        const auto row = [](const char *name, bool media, int entry, ScreenId screen,
+                            ScreenId back) {
+            QTest::newRow(name) << media << entry << pageOf(screen) << pageOf(back);
+        };
+        row("points of interest", false, 1, ScreenId::POI, ScreenId::Start);
+        row("drivers log", false, 2, ScreenId::Fahrtenbuch, ScreenId::Start);
+        row("settings", false, 3, ScreenId::Settings, ScreenId::Start);
+        row("functions", false, 4, ScreenId::Functions, ScreenId::Start);
+        row("camera", false, 5, ScreenId::Camera, ScreenId::Start);
+        row("audio library", true, 0, ScreenId::Audio_Select, ScreenId::Media);
+        row("video library", true, 1, ScreenId::Video_Select, ScreenId::Media);
+        row("web radio", true, 2, ScreenId::Webradio, ScreenId::Media);
+        row("browser", true, 3, ScreenId::Browser, ScreenId::Media);
+        row("globe", true, 4, ScreenId::GoogleEarth, ScreenId::Media);
+        row("news", true, 5, ScreenId::RSS, ScreenId::Media);
+        row("weather", true, 6, ScreenId::Weather, ScreenId::Media);
+    }
+    void everyEntryIsEnteredAndLeftByTheController()
+    {
+        QFETCH(bool, media);
+        QFETCH(int, entry);
+        QFETCH(int, screen);
+        QFETCH(int, returnsTo);
+        Shell s;
+        s.form->connectionManagerFound = true;
+        s.form->online().online = true;
+        KeyDispatcher &keys = s.form->dispatcher();
+        const auto press = [&keys](std::initializer_list<quint16> codes) {
+            for (quint16 code : codes)
+                keys.PressKey(code);
+        };
+        if (media) {
+            press({vk::F3, vk::C});
+            QTRY_COMPARE(s.form->currentScreen(), pageOf(ScreenId::Media));
+        }
+        for (int i = 0; i < entry; ++i)
+            press({vk::F8});
+        press({vk::F3, vk::C});
+        // The drivers log's first visit shows the map while the log builds.
+        QTRY_COMPARE_WITH_TIMEOUT(s.form->currentScreen(), screen, 8000);
+        QTest::qWait(400); // the screen's panels come to rest
+        press({vk::F3, vk::Q});
+        QTRY_COMPARE(s.form->currentScreen(), returnsTo);
+    }
+
+    void theMapsKeys()
+    {
+        Shell s;
+        s.form->SetScreen(pageOf(ScreenId::Fahrtenbuch));
+        s.form->timers().get(QStringLiteral("LogControlCreateTimer"))->fire();
+        s.form->SetScreen(pageOf(ScreenId::MapPointMap));
+        QVERIFY(s.form->window()
+                    ->page(pageOf(ScreenId::MapPointMap))
+                    ->findChild<QLabel *>(QStringLiteral("standInNote")));
+        KeyDispatcher &keys = s.form->dispatcher();
+        PositioningModule &pos = s.form->positioningModule();
+        keys.PressKey(vk::F9);
+        QCOMPARE(pos.MapAltitude, 1.0);
+        QCOMPARE(pos.Label42->text(), QStringLiteral("Alt. 1 km"));
+        keys.PressKey(vk::F8);
+        keys.PressKey(vk::F8);
+        QCOMPARE(pos.Label42->text(), QStringLiteral("Alt. 4 km"));
+        keys.PressKey(vk::C);
+        QVERIFY(!pos.MapFollow);
+        QVERIFY(!pos.MappointHALT->isHidden());
+        keys.PressKey(vk::Q);
+        QCOMPARE(s.form->currentScreen(), pageOf(ScreenId::Fahrtenbuch));
+    }
+
     void mouseWheelStepsTheMenu()
     {
         Shell s;
@@ -217,6 +319,86 @@ private slots:
         s.back = 81;
         s.form->settingsScreen()->MinMaxSettingsImage1ButtonBack(s.back);
         QCOMPARE(notebook->currentPage(), 0);
+    }
+
+    // The settings screen's keys: the wheel turns the pages, the turns and T
+    // belong to the page shown.
+    void settingsKeysFollowThePage()
+    {
+        Shell s;
+        s.form->SetScreen(pageOf(ScreenId::Settings));
+        SettingsNotebook *notebook = s.form->settingsNotebook();
+        KeyDispatcher &keys = s.form->dispatcher();
+        keys.PressKey(vk::F3);
+        keys.PressKey(vk::C);
+        QTRY_COMPARE(notebook->currentPage(), 1);
+
+        QSlider *knob = s.form->window()->findChild<QSlider *>(QStringLiteral("Knob1"));
+        QVERIFY(knob);
+        const int before = knob->value();
+        keys.PressKey(vk::F9);
+        QCOMPARE(knob->value(), before - 8);
+
+        notebook->showPage(SettingsNotebook::ExitPage);
+        for (int i = 0; i < 8; ++i)
+            keys.PressKey(vk::F9);
+        QCOMPARE(notebook->RadioGroup1->checkedId(), 0);
+        for (int i = 0; i < 8; ++i)
+            keys.PressKey(vk::F8);
+        QCOMPARE(notebook->RadioGroup1->checkedId(), 5);
+        QCOMPARE(s.form->settings().RadioGroup1, 5);
+
+        notebook->showPage(notebook::CanUsbPage);
+        keys.PressKey(vk::T);
+        const QStringList log = s.form->core().systemLog();
+        const qsizetype at = log.indexOf(QStringLiteral("Manual Restart of CANUSB initiated"));
+        QVERIFY(at >= 0);
+        QCOMPARE(log.last(), QStringLiteral("Manual Restart of CANUSB successfull"));
+
+        keys.PressKey(vk::F3);
+        keys.PressKey(vk::Q);
+        QTRY_COMPARE(s.form->currentScreen(), pageOf(ScreenId::Start));
+        QCOMPARE(notebook->currentPage(), 0);
+    }
+
+    // F12 shows the disk line the status logic measured.
+    void connectionOverlayShowsTheDiskLine()
+    {
+        Shell s;
+        s.form->dispatcher().PressKey(vk::F12);
+        InternetConnectionPanel *panel = s.form->window()->connectionPanel();
+        QVERIFY(panel->isVisible() || !panel->isHidden());
+        QVERIFY2(panel->Label104->text().contains(QStringLiteral("free")),
+                 qPrintable(panel->Label104->text()));
+    }
+
+    void radarScaleLadder_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("down");
+        QTest::addColumn<double>("up");
+        QTest::newRow("bottom") << 0.3 << 0.3 << 0.5;
+        QTest::newRow("below the ladder") << 0.1 << 0.1 << 0.5;
+        QTest::newRow("start") << 1.0 << 0.5 << 2.0;
+        QTest::newRow("five") << 5.0 << 4.0 << 10.0;
+        QTest::newRow("top") << 20.0 << 10.0 << 20.0;
+        QTest::newRow("off the ladder") << 7.0 << 7.0 << 7.0;
+    }
+    void radarScaleLadder()
+    {
+        QFETCH(double, scale);
+        Shell s;
+        s.form->SetScreen(pageOf(ScreenId::POI));
+        PositioningModule &pos = s.form->positioningModule();
+        pos.RadarScale = scale;
+        s.form->dispatcher().PressKey(vk::F9);
+        QTEST(pos.RadarScale, "down");
+        QCOMPARE(pos.Nav_scale->text(), radarScaleText(pos.RadarScale));
+        pos.RadarScale = scale;
+        s.form->dispatcher().PressKey(vk::F8);
+        QTEST(pos.RadarScale, "up");
+        if (scale == 20.0)
+            QCOMPARE(pos.Nav_scale->text(), QStringLiteral("scale: 20.0km"));
     }
 
     void wheelsAndTheirPictures()
