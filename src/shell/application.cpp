@@ -229,6 +229,8 @@ void Application::wireSubsystems()
     VirtualControllerPanel *panel = window.Panel18;
     panel->setCanSettings(&bus.settings);
     panel->keysLive = [&bus] { return !bus.interpreter().MenuAway; };
+    connect(&bus.interpreter(), &CanInterpreter::awayStatusChanged, panel,
+            &VirtualControllerPanel::refreshKeysState);
     panel->feedFrame = [&bus](const QString &line) { bus.InterpretCANMessage(line); };
     panel->feedFrameViaEdit7 = [this](const QString &line) { m_can->page()->feedViaEdit7(line); };
     connect(panel, &VirtualControllerPanel::minimizeRequested, this,

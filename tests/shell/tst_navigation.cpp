@@ -16,15 +16,20 @@
 #include "shell/settingsscreen.h"
 #include "shell/startup.h"
 #include "shell/statusbarwidgets.h"
+#include "shell/virtualcontroller.h"
 #include "support/fakeplatform.h"
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <memory>
@@ -370,6 +375,51 @@ private slots:
         QVERIFY(panel->isVisible() || !panel->isHidden());
         QVERIFY2(panel->Label104->text().contains(QStringLiteral("free")),
                  qPrintable(panel->Label104->text()));
+    }
+
+    // The right button brings the virtual controller and nothing else: a
+    // text field's own menu would swallow the next click on the panel.
+    void rightClickBringsOnlyTheController()
+    {
+        Shell s;
+        TForm1 *window = s.form->window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        s.form->SetScreen(pageOf(ScreenId::Settings));
+        QWidget *memo = s.form->settingsNotebook()->SysMemo->viewport();
+        bool popupSeen = false;
+        QTimer guard;
+        QObject::connect(&guard, &QTimer::timeout, [&popupSeen] {
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                popupSeen = true;
+                popup->close();
+            }
+        });
+        guard.start(50);
+        QTest::mouseClick(memo, Qt::RightButton, {}, QPoint(10, 10));
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10),
+                               memo->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(memo, &menu);
+        QTest::qWait(120);
+        QVERIFY(!popupSeen);
+        QVERIFY(window->Panel18->isVisible());
+    }
+
+    // Until "Enable" feeds the car's main menu, the car's keys are dropped:
+    // the panel says so, and its buttons say what they send.
+    void virtualControllerShowsWhetherKeysReachTheShell()
+    {
+        Shell s;
+        VirtualControllerPanel *panel = s.form->window()->Panel18;
+        s.form->window()->show();
+        s.form->window()->showVirtualController();
+        QVERIFY(panel->keysState->text().contains(QStringLiteral("Enable")));
+        panel->t6Click();
+        QCOMPARE(s.form->startMenu()->selection(), 0);
+        panel->Panel13Click();
+        QCOMPARE(panel->keysState->text(), QStringLiteral("Keys reach the shell"));
+        for (QPushButton *b : {panel->Panel7, panel->Panel115, panel->Panel116, panel->Panel117})
+            QVERIFY(!b->text().startsWith(QStringLiteral("Panel")));
     }
 
     void radarScaleLadder_data()
