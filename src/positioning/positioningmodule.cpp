@@ -118,6 +118,13 @@ void PositioningModule::plug(ShellContext &shell)
     connect(m_radarMenu, &RadarMenu::warningsToggled, &warner,
             &SpeedCamWarner::RadarSystemMessageClick);
     connect(&warner, &SpeedCamWarner::switched, this, [this] { showCameraState(); });
+    // A fix hands the keyboard back to the shell, which a dialog or a
+    // program started from it may have taken; not while the machine sleeps.
+    QWidget *window = shell.window;
+    connect(&pos.processor(), &GpsProcessor::fixTaken, this, [window, &core] {
+        if (!core.SuspendPending && window)
+            window->setFocus(Qt::OtherFocusReason);
+    });
     connect(m_poi->mover(QStringLiteral("Radar_Mover_Menue")), &TBMW7erMovePanel::OnMoveInComplete,
             m_radarMenu, [this] { m_radarMenu->focusEntry(0); });
     PoiKeys::Parts &poi = m_poiKeys->parts();

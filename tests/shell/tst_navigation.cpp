@@ -6,6 +6,7 @@
 #include "input/keys.h"
 #include "online/onlinemodule.h"
 #include "platform/platform.h"
+#include "positioning/positioning.h"
 #include "positioning/positioningkeys.h"
 #include "positioning/positioningmodule.h"
 #include "shell/application.h"
@@ -420,6 +421,33 @@ private slots:
         QCOMPARE(panel->keysState->text(), QStringLiteral("Keys reach the shell"));
         for (QPushButton *b : {panel->Panel7, panel->Panel115, panel->Panel116, panel->Panel117})
             QVERIFY(!b->text().startsWith(QStringLiteral("Panel")));
+    }
+
+    // A position fix gives the keyboard back to the window, unless the
+    // machine is going to sleep.
+    void aFixReturnsTheFocusToTheWindow_data()
+    {
+        QTest::addColumn<bool>("suspending");
+        QTest::newRow("awake") << false;
+        QTest::newRow("suspend pending") << true;
+    }
+    void aFixReturnsTheFocusToTheWindow()
+    {
+        QFETCH(bool, suspending);
+        Shell s;
+        TForm1 *window = s.form->window();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QPlainTextEdit *memo = s.form->settingsNotebook()->Memo7;
+        s.form->SetScreen(pageOf(ScreenId::Settings));
+        s.form->settingsNotebook()->showPage(SettingsNotebook::StringsPage);
+        memo->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), memo);
+        s.form->core().SuspendPending = suspending;
+        s.form->positioningModule().positioning().processor().ProcessGPSData(
+            "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n");
+        QCOMPARE(QApplication::focusWidget() == memo, suspending);
     }
 
     void radarScaleLadder_data()
