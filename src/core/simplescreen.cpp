@@ -74,6 +74,9 @@ void SimpleScreen::build(ShellContext &shell)
         QWidget *strip = w.stripOn.isEmpty() ? nullptr : m_movers.value(w.stripOn);
         m_wheels.insert(w.name, shell.controls.createWheel(w.name, page(), strip));
     }
+    // The title reads over the panels that slide in beneath it.
+    if (m_title)
+        m_title->raise();
     if (m_standIn) {
         // Over the panels, so it reads whichever of them has slid in.
         m_standInNote = new QLabel(QStringLiteral("This feature is not built yet."), page());

@@ -450,6 +450,23 @@ private slots:
         QCOMPARE(QApplication::focusWidget() == memo, suspending);
     }
 
+    // A screen's title reads over the panel that slides in on its page.
+    void thePoiTitleIsNotCoveredByItsPanel()
+    {
+        Shell s;
+        TForm1 *window = s.form->window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->setDisablePanelVisible(false);
+        s.form->SetScreen(pageOf(ScreenId::POI));
+        finishSlide(s.form->mover(QStringLiteral("radar_mover")));
+        auto *title = window->findChild<QLabel *>(QStringLiteral("Label50"));
+        QVERIFY(title);
+        QVERIFY(!title->text().isEmpty());
+        const QPoint centre = title->mapTo(window, title->rect().center());
+        QCOMPARE(window->childAt(centre), title);
+    }
+
     void radarScaleLadder_data()
     {
         QTest::addColumn<double>("scale");
