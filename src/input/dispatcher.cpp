@@ -118,6 +118,9 @@ void KeyDispatcher::FormKeyDown(quint16 &key, Qt::KeyboardModifiers shift)
     if (host.injectingKeys())
         return;
 
+    // T and Z typed into a text field (a frame text on the bus page) are
+    // letters; Alt and Ctrl still give them as commands.
+    const bool typedLetter = key == vk::T || key == vk::Z;
     if (key == vk::Space)
         key = vk::Q;
     else if (key == vk::Alt)
@@ -125,6 +128,8 @@ void KeyDispatcher::FormKeyDown(quint16 &key, Qt::KeyboardModifiers shift)
     else if (key == vk::Ctrl)
         key = vk::Z;
     LastKey = key;
+    if (typedLetter && host.typingIntoText())
+        return;
 
     screenStage(key);
 }

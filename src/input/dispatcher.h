@@ -44,6 +44,9 @@ public:
     virtual bool suspendPending() const = 0;
     // True while the on-screen keyboard types into the system.
     virtual bool injectingKeys() const = 0;
+    // True while a text field the user can type into has the keyboard focus:
+    // a typed letter is text there, not a command.
+    virtual bool typingIntoText() const { return false; }
 
     // F2: the speed-camera warnings on or off.
     virtual void RadarSystemMessageClick() = 0;

@@ -6,6 +6,9 @@
 #include "shell/mainwindow.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace velmo {
 
@@ -42,6 +45,20 @@ QString ShellKeys::focusedControl() const
     if (!focus || focus->window() != &m_window)
         return QString();
     return focus->objectName();
+}
+
+bool ShellKeys::typingIntoText() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus->window() != &m_window)
+        return false;
+    if (auto *line = qobject_cast<QLineEdit *>(focus))
+        return !line->isReadOnly();
+    if (auto *text = qobject_cast<QPlainTextEdit *>(focus))
+        return !text->isReadOnly();
+    if (auto *text = qobject_cast<QTextEdit *>(focus))
+        return !text->isReadOnly();
+    return false;
 }
 
 bool ShellKeys::giveFocus(const QString &control)

@@ -24,6 +24,7 @@ public:
     void releaseWheel(const QString &wheel, quint16 meaning) override;
     QString focusedControl() const override;
     bool giveFocus(const QString &control) override;
+    bool typingIntoText() const override;
     void setPanelColors(const QString &panel, const QColor &text, const QColor &ground) override;
     QColor menuTextColor() const override;
     void SetHaptics(int mode) override;

@@ -2,6 +2,8 @@
 #include "controls/movepanel.h"
 #include "controls/textlistbox.h"
 #include "input/canbus.h"
+#include "input/canmodule.h"
+#include "input/canusbpage.h"
 #include "input/dispatcher.h"
 #include "input/keys.h"
 #include "online/onlinemodule.h"
@@ -24,6 +26,7 @@
 #include <QButtonGroup>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -465,6 +468,32 @@ private slots:
         QVERIFY(!title->text().isEmpty());
         const QPoint centre = title->mapTo(window, title->rect().center());
         QCOMPARE(window->childAt(centre), title);
+    }
+
+    // A frame text typed on the bus page is text: its T does not restart the
+    // adapter, while Alt (T as a command) does.
+    void typedLettersInATextFieldAreText()
+    {
+        Shell s;
+        TForm1 *window = s.form->window();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        s.form->SetScreen(pageOf(ScreenId::Settings));
+        s.form->settingsNotebook()->showPage(notebook::CanUsbPage);
+        QLineEdit *edit = s.form->can().page()->Edit7;
+        edit->clear();
+        edit->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        const auto restarts = [&s] {
+            return s.form->core().systemLog().count(
+                QStringLiteral("Manual Restart of CANUSB initiated"));
+        };
+        QTest::keyClicks(edit, QStringLiteral("t1d6"));
+        QCOMPARE(restarts(), 0);
+        QCOMPARE(edit->text().toLower(), QStringLiteral("t1d6"));
+        QTest::keyClick(edit, Qt::Key_Alt);
+        QCOMPARE(restarts(), 1);
     }
 
     void radarScaleLadder_data()
