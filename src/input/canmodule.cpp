@@ -61,14 +61,12 @@ void CanModule::plug(ShellContext &shell)
     connect(m_settingsBox, &CanUsbSettingsBox::startClicked, this, &CanModule::Button31Click);
     shell.screens.addSettingsPage(kPortsNotebookPage, m_settingsBox);
     Core &core = shell.core;
-    shell.screens.addSettingsKey(notebook::MainImagePage, vk::T,
-                                 [this] { m_bus->link().Button31Click(); });
+    shell.screens.addSettingsKey(notebook::MainImagePage, vk::T, [this] { Button31Click(); });
     shell.screens.addSettingsKey(kCanUsbNotebookPage, vk::T, [this, &core] {
         core.LogSystemLine(QStringLiteral("Manual Restart of CANUSB initiated"));
-        CanUsbLink &link = m_bus->link();
-        const bool restarted = core.guarded("0110", [&link] {
-            link.BitBtn12Click();
-            return link.isOpen();
+        const bool restarted = core.guarded("0110", [this] {
+            BitBtn12Click();
+            return m_bus->link().isOpen();
         });
         core.LogSystemLine(restarted ? QStringLiteral("Manual Restart of CANUSB successfull")
                                      : QStringLiteral("Manual Restart of CANUSB failed"));

@@ -359,10 +359,14 @@ private slots:
 
         notebook->showPage(notebook::CanUsbPage);
         keys.PressKey(vk::T);
-        const QStringList log = s.form->core().systemLog();
-        const qsizetype at = log.indexOf(QStringLiteral("Manual Restart of CANUSB initiated"));
-        QVERIFY(at >= 0);
+        QStringList log = s.form->core().systemLog();
+        QVERIFY(log.contains(QStringLiteral("Manual Restart of CANUSB initiated")));
         QCOMPARE(log.last(), QStringLiteral("Manual Restart of CANUSB successfull"));
+        // A restart that leaves the port closed is no success.
+        s.fake.serialPorts.at(1)->openSucceeds = false;
+        keys.PressKey(vk::T);
+        log = s.form->core().systemLog();
+        QCOMPARE(log.last(), QStringLiteral("Manual Restart of CANUSB failed"));
 
         keys.PressKey(vk::F3);
         keys.PressKey(vk::Q);
