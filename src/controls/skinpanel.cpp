@@ -1,16 +1,103 @@
 #include "controls/skinpanel.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
 #include <QPainter>
 
 namespace velmo {
 
-QImage loadSkinPicture(const QString &path)
+namespace {
+
+QImage decode(const QString &path)
 {
     QImage picture;
     if (path.isEmpty() || !picture.load(path))
         return QImage();
     return picture;
 }
+
+struct CachedPicture
+{
+    QImage picture;
+    qint64 size = 0;
+    QDateTime modified;
+};
+
+// Start-up alone asks for about seventy files; a skin change brings as many
+// again. Beyond this the pictures no control holds any more are let go.
+constexpr int TrimAbove = 160;
+
+struct Cache
+{
+    QHash<QString, CachedPicture> pictures;
+    bool sharing = true;
+
+    void trim()
+    {
+        for (auto it = pictures.begin(); it != pictures.end();) {
+            // Detached: the cache holds the only reference.
+            if (it->picture.isDetached())
+                it = pictures.erase(it);
+            else
+                ++it;
+        }
+    }
+};
+
+Cache &cache()
+{
+    static Cache c;
+    return c;
+}
+
+} // namespace
+
+QImage loadSkinPicture(const QString &path)
+{
+    Cache &c = cache();
+    if (!c.sharing || path.isEmpty())
+        return decode(path);
+    const QFileInfo info(path);
+    const QString key = info.canonicalFilePath();
+    if (key.isEmpty()) // missing
+        return QImage();
+    const qint64 size = info.size();
+    const QDateTime modified = info.lastModified();
+    const auto found = c.pictures.constFind(key);
+    if (found != c.pictures.cend() && found->size == size && found->modified == modified)
+        return found->picture;
+    const QImage picture = decode(path);
+    if (picture.isNull()) {
+        c.pictures.remove(key);
+        return picture;
+    }
+    if (c.pictures.size() >= TrimAbove)
+        c.trim();
+    c.pictures.insert(key, CachedPicture{picture, size, modified});
+    return picture;
+}
+
+namespace SkinPictureCache {
+
+void clear()
+{
+    cache().pictures.clear();
+}
+
+void setSharing(bool on)
+{
+    cache().sharing = on;
+    if (!on)
+        clear();
+}
+
+int size()
+{
+    return int(cache().pictures.size());
+}
+
+} // namespace SkinPictureCache
 
 QFont skinFont(int pointSize)
 {

@@ -8,8 +8,24 @@
 namespace velmo {
 
 // Loads a skin picture. Returns a null image when the file is missing or
-// cannot be decoded; callers decide whether that is fatal.
+// cannot be decoded; callers decide whether that is fatal. The same file is
+// decoded once: every caller gets the one implicitly shared image (a caller
+// that paints into its copy detaches as usual).
 QImage loadSkinPicture(const QString &path);
+
+// The decoded pictures behind loadSkinPicture, by canonical path. A file
+// whose size or modification time changed is decoded again; a file that
+// vanished or no longer decodes gives a null image as it always did. Only
+// the user-interface thread loads skins.
+namespace SkinPictureCache {
+// Forgets every picture (they live on in the controls that show them).
+void clear();
+// Off: every request decodes its file, as before the sharing; measurements
+// compare against it.
+void setSharing(bool on);
+// Pictures held.
+int size();
+} // namespace SkinPictureCache
 
 // Turns every pixel of pure red (255, 0, 0) into a fully transparent one, so
 // the picture can be laid over a background that shows through those pixels.

@@ -1,6 +1,7 @@
 #include "core/skinloader.h"
 
 #include "controls/minmaximage.h"
+#include "controls/skinpanel.h"
 #include "controls/superpanel.h"
 #include "platform/filelookup.h"
 
@@ -151,7 +152,8 @@ QList<Block> skinBlocksAfterMenus()
 bool loadInto(SkinImages &out, const QString &skinFolder, const QString &folder,
               const QString &file, const QStringList &keys)
 {
-    const QImage image(findFile(skinFolder, folder + QLatin1Char('/') + file));
+    // Many elements show the same file: it is decoded once and shared.
+    const QImage image = loadSkinPicture(findFile(skinFolder, folder + QLatin1Char('/') + file));
     if (image.isNull())
         return false;
     for (const QString &k : keys)
