@@ -8,7 +8,7 @@
 namespace velmo {
 
 FolderField::FolderField(const QString &caption, const QString &editName, const QString &buttonName,
-                         const QString &buttonText, QWidget *parent)
+                         const QString &buttonText, Shape shape, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(editName + QStringLiteral("Field"));
@@ -18,15 +18,29 @@ FolderField::FolderField(const QString &caption, const QString &editName, const 
     grid->setVerticalSpacing(2);
     m_caption = new QLabel(caption, this);
     m_caption->setTextFormat(Qt::PlainText);
+    // A long caption is cut before the button is squeezed.
+    m_caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_caption->setMinimumWidth(40);
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(editName);
     m_button = new QPushButton(buttonText, this);
     m_button->setObjectName(buttonName);
     // Pushed by touch or mouse; the keyboard stays with the shell.
     m_button->setFocusPolicy(Qt::NoFocus);
-    grid->addWidget(m_caption, 0, 0);
-    grid->addWidget(m_button, 0, 1, Qt::AlignRight);
-    grid->addWidget(m_edit, 1, 0, 1, 2);
+    m_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (shape == Wide) {
+        grid->addWidget(m_caption, 0, 0);
+        grid->addWidget(m_button, 0, 1, Qt::AlignRight);
+        grid->addWidget(m_edit, 1, 0, 1, 2);
+    } else {
+        // A narrow column has the height for a caption on two lines.
+        m_caption->setWordWrap(true);
+        m_caption->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        grid->addWidget(m_caption, 0, 0);
+        grid->addWidget(m_edit, 1, 0);
+        grid->addWidget(m_button, 2, 0, Qt::AlignLeft);
+    }
+    connect(m_edit, &QLineEdit::textChanged, m_edit, &QLineEdit::setToolTip);
     connect(m_edit, &QLineEdit::textEdited, this, &FolderField::edited);
     connect(m_button, &QPushButton::clicked, this, &FolderField::pickClicked);
 }
@@ -35,7 +49,6 @@ void FolderField::setPath(const QString &path)
 {
     m_edit->setText(path);
     m_edit->setCursorPosition(0);
-    m_edit->setToolTip(path);
 }
 
 QString FolderField::path() const

@@ -15,8 +15,11 @@ class FolderField : public QWidget
 {
     Q_OBJECT
 public:
+    // Wide: the caption and the button share the first line, the edit the
+    // second. Narrow: caption, edit and button each have a line.
+    enum Shape { Wide, Narrow };
     FolderField(const QString &caption, const QString &editName, const QString &buttonName,
-                const QString &buttonText = QStringLiteral("Pick a directory"),
+                const QString &buttonText = QStringLiteral("Pick a directory"), Shape shape = Wide,
                 QWidget *parent = nullptr);
 
     QLineEdit *edit() const { return m_edit; }

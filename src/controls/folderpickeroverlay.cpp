@@ -27,6 +27,10 @@ const char *const kStyle =
     " font-size: 19px; outline: none; }"
     "QListWidget::item { padding: 3px 8px; }"
     "QListWidget::item:selected { background: #ff8000; color: black; }"
+    "QScrollBar:vertical { background: #10161c; width: 12px; margin: 0; }"
+    "QScrollBar::handle:vertical { background: #5d7384; min-height: 30px; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"
     "QLineEdit { background: #1a232b; color: white; border: 2px solid #ff8000;"
     " font-size: 18px; padding: 2px; selection-background-color: #ff8000;"
     " selection-color: black; }";
@@ -117,6 +121,7 @@ void FolderPickerOverlay::showFolder(const QString &folder, const QString &selec
 {
     m_stage = Stage::Browsing;
     m_folder = folder;
+    m_note->hide();
     bool truncated = false;
     m_entries = listFolder(folder, m_mode, 2000, &truncated);
     m_path->setText(folder);
@@ -298,6 +303,8 @@ void FolderPickerOverlay::takeTyped()
     // A folder that does not exist yet is created only when asked once more.
     m_pending = path;
     m_stage = Stage::Confirming;
+    m_note->setText(QStringLiteral("This folder does not exist yet."));
+    m_note->show();
     m_entries.clear();
     showRows({QStringLiteral("Create ") + path, QStringLiteral("Back")});
     select(0);

@@ -16,6 +16,7 @@ namespace velmo {
 class ColourRules;
 class ControlRegistry;
 class Core;
+class FolderPicker;
 class HapticsControl;
 class IniFile;
 class SettingsWriter;
@@ -85,6 +86,8 @@ struct ShellContext
     QWidget *topBar;
     // Where a screen's controls get the shell's colours, by object name.
     ColourRules *colours;
+    // Folders and files chosen over the window, with the keys still working.
+    FolderPicker *folderPicker = nullptr;
 };
 
 // One screen of the shell: a page of the window, its row of SetScreen, its

@@ -1,11 +1,19 @@
 #include "media/mediamodule.h"
 
+#include "controls/folderfield.h"
 #include "controls/movepanel.h"
 #include "core/core.h"
+#include "core/folderpicker.h"
 #include "core/inifile.h"
 #include "core/services.h"
+#include "core/settingspages.h"
 #include "core/settingswriter.h"
 #include "core/simplescreen.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <functional>
 
 namespace velmo {
 
@@ -78,6 +86,136 @@ void MediaModule::loadSettings(const IniFile &ini, bool readFailed)
 {
     settings = m_defaults;
     readMediaSettings(ini, readFailed, settings);
+    showPaths();
+}
+
+FolderField *MediaModule::field(const QString &editName) const
+{
+    for (FolderField *f : m_fields) {
+        if (f->edit()->objectName() == editName)
+            return f;
+    }
+    return nullptr;
+}
+
+void MediaModule::showPaths()
+{
+    const std::pair<const char *, const QString *> values[] = {{"Edit3", &settings.Edit3},
+                                                               {"edit4", &settings.edit4},
+                                                               {"Edit24", &settings.Edit24},
+                                                               {"Edit12", &settings.Edit12},
+                                                               {"Edit2", &settings.Edit2}};
+    for (const auto &[name, value] : values) {
+        if (FolderField *f = field(QString::fromLatin1(name)))
+            f->setPath(*value);
+    }
+}
+
+void MediaModule::Button13Chosen(Core &core, const QString &folder)
+{
+    // No busy mark while the library has no cover flow to rebuild.
+    core.guarded("0137", [&] {
+        clearCoverFlow();
+        changeMP3Dir(folder);
+    });
+}
+
+void MediaModule::Button14Chosen(Core &core, const QString &folder)
+{
+    core.guarded("0138", [&] {
+        setVideoFolder(folder);
+        core.debugOut(folder);
+    });
+}
+
+void MediaModule::addDirsPage(ShellContext &shell)
+{
+    Core &core = shell.core;
+    FolderPicker *picker = shell.folderPicker;
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("MediaDirs"));
+    page->setStyleSheet(FolderField::styleSheet());
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(6, 6, 6, 6);
+    column->setSpacing(8);
+
+    // Each field: its caption, edit, button, picker title, the setting it
+    // keeps, what the picked folder becomes and what happens at once.
+    struct Row
+    {
+        const char *caption, *edit, *button, *buttonText, *title;
+        QString MediaSettings::*value;
+        bool file;
+        std::function<QString(const QString &)> stored;
+        std::function<void(const QString &)> effect;
+    };
+    const auto same = [](const QString &path) { return path; };
+    const Row rows[] = {
+        {"MP3 path", "Edit3", "Button13", "Pick a directory", "Audio library folder",
+         &MediaSettings::Edit3, false, same,
+         [this, &core](const QString &folder) { Button13Chosen(core, folder); }},
+        {"Movie path", "edit4", "Button14", "Pick a directory", "Video library folder",
+         &MediaSettings::edit4, false, same,
+         [this, &core](const QString &folder) { Button14Chosen(core, folder); }},
+        {"Winamp path",
+         "Edit24",
+         "Button86",
+         "Pick a directory",
+         "Player program folder",
+         &MediaSettings::Edit24,
+         false,
+         same,
+         {}},
+        // The connection manager is a program in the chosen folder.
+        {"XS Manager",
+         "Edit12",
+         "Button34",
+         "Pick a directory",
+         "Connection manager folder",
+         &MediaSettings::Edit12,
+         false,
+         [](const QString &folder) { return folder + QStringLiteral("/xsmanager"); },
+         {}},
+        {"Default cover",
+         "Edit2",
+         "Button15",
+         "Pick a BMP",
+         "Picture for folders without a cover",
+         &MediaSettings::Edit2,
+         true,
+         same,
+         {}},
+    };
+    for (const Row &row : rows) {
+        auto *f = new FolderField(QString::fromLatin1(row.caption), QString::fromLatin1(row.edit),
+                                  QString::fromLatin1(row.button),
+                                  QString::fromLatin1(row.buttonText), FolderField::Wide, page);
+        m_fields << f;
+        column->addWidget(f);
+        QString MediaSettings::*value = row.value;
+        connect(f, &FolderField::edited, this,
+                [this, value](const QString &text) { settings.*value = text; });
+        const auto take = [this, f, value, stored = row.stored,
+                           effect = row.effect](const QString &path) {
+            settings.*value = stored(path);
+            f->setPath(settings.*value);
+            if (effect)
+                effect(path);
+        };
+        const QString title = QString::fromLatin1(row.title);
+        const bool file = row.file;
+        connect(f, &FolderField::pickClicked, this, [this, picker, title, file, value, take] {
+            if (!picker)
+                return;
+            if (file)
+                picker->chooseFile(settings.*value, title,
+                                   {QStringLiteral("*.bmp"), QStringLiteral("*.jpg")}, take);
+            else
+                picker->chooseFolder(settings.*value, title, take);
+        });
+    }
+    column->addStretch();
+    shell.screens.addSettingsPage(notebook::DirsStuff, page, 5);
 }
 
 void MediaModule::saveSettings(SettingsWriter &w) const
@@ -87,6 +225,7 @@ void MediaModule::saveSettings(SettingsWriter &w) const
 
 void MediaModule::plug(ShellContext &shell)
 {
+    addDirsPage(shell);
     HapticsControl &haptics = shell.haptics;
     Core &core = shell.core;
 

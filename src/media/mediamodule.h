@@ -7,6 +7,8 @@
 
 namespace velmo {
 
+class Core;
+class FolderField;
 class SimpleScreen;
 
 // The media subsystem's own keys of the settings file.
@@ -56,8 +58,19 @@ public:
     // A film is playing: the film library's entry shows the player instead.
     bool MovieActive = false;
 
+    // The library folders and players on the settings page "Dirs stuff".
+    FolderField *field(const QString &editName) const;
+
 private:
+    void addDirsPage(ShellContext &shell);
+    void showPaths();
+    // A folder chosen for the audio library: the cover flow is emptied and
+    // the library opens there at once; likewise the film list.
+    void Button13Chosen(Core &core, const QString &folder);
+    void Button14Chosen(Core &core, const QString &folder);
+
     MediaSettings m_defaults;
+    QList<FolderField *> m_fields;
 };
 
 } // namespace velmo

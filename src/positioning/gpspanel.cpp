@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -249,10 +250,38 @@ GpsSettingsBox::GpsSettingsBox(QWidget *parent) : QWidget(parent)
     Button29->setObjectName(QStringLiteral("Button29"));
     Button29->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(Button29);
+
+    auto *sound = new QLabel(QStringLiteral("Warning sound"), this);
+    sound->setStyleSheet(QStringLiteral("color: #dfe8ef;"));
+    layout->addWidget(sound);
+    Edit9 = new QLineEdit(this);
+    Edit9->setObjectName(QStringLiteral("Edit9"));
+    Edit9->setStyleSheet(QStringLiteral("QLineEdit { background: #1a232b; color: white;"
+                                        " border: 1px solid #5d7384; padding: 1px 3px; }"
+                                        "QLineEdit:focus { border: 2px solid #ff8000; }"));
+    layout->addWidget(Edit9);
+    Button23 = new QPushButton(QStringLiteral("Alarm Sound\nWAV file"), this);
+    Button23->setObjectName(QStringLiteral("Button23"));
+    Button23->setFocusPolicy(Qt::NoFocus);
+    Button23->setStyleSheet(
+        QStringLiteral("QPushButton { background: #2d3c48; color: white;"
+                       " border: 1px solid #5d7384; padding: 3px 6px; }"
+                       "QPushButton:hover, QPushButton:pressed { border: 2px solid #ff8000; }"));
+    layout->addWidget(Button23);
     layout->addStretch();
     connect(GPSMouseEnabledBox, &QCheckBox::toggled, this, &GpsSettingsBox::enabledChanged);
     connect(RadioGroup3, &QButtonGroup::idClicked, this, &GpsSettingsBox::portChosen);
     connect(Button29, &QPushButton::clicked, this, &GpsSettingsBox::startClicked);
+    connect(Edit9, &QLineEdit::textEdited, this, &GpsSettingsBox::warningSoundEdited);
+    connect(Button23, &QPushButton::clicked, this, &GpsSettingsBox::warningSoundClicked);
+}
+
+void GpsSettingsBox::showWarningSound(const QString &path)
+{
+    Edit9->setText(path);
+    // The narrow column shows the file's name, the end of the path.
+    Edit9->setCursorPosition(int(path.size()));
+    Edit9->setToolTip(path);
 }
 
 void GpsSettingsBox::showSettings(bool enabled, int radioGroup3)

@@ -9,6 +9,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace velmo {
@@ -103,22 +104,28 @@ private:
 };
 
 // The receiver's settings: "&GPS enabled", the port group " GPS Settings "
-// with COM1 ... COM6 and the "Start" button.
+// with COM1 ... COM6 and the "Start" button; below them the camera
+// warning's sound with its chooser.
 class GpsSettingsBox : public QWidget
 {
     Q_OBJECT
 public:
     explicit GpsSettingsBox(QWidget *parent = nullptr);
     void showSettings(bool enabled, int radioGroup3);
+    void showWarningSound(const QString &path);
 
     QCheckBox *GPSMouseEnabledBox = nullptr;
     QButtonGroup *RadioGroup3 = nullptr;
     QPushButton *Button29 = nullptr;
+    QLineEdit *Edit9 = nullptr;
+    QPushButton *Button23 = nullptr;
 
 signals:
     void enabledChanged(bool on);
     void portChosen(int item); // 0 = COM1
     void startClicked();
+    void warningSoundEdited(const QString &path);
+    void warningSoundClicked();
 };
 
 } // namespace velmo

@@ -1,12 +1,15 @@
 #include "positioning/positioningmodule.h"
 
+#include "controls/folderfield.h"
 #include "controls/minmaximage.h"
 #include "controls/movepanel.h"
 #include "core/controlregistry.h"
 #include "core/core.h"
+#include "core/folderpicker.h"
 #include "core/inifile.h"
 #include "core/keycodes.h"
 #include "core/services.h"
+#include "core/settingspages.h"
 #include "core/settingswriter.h"
 #include "core/simplescreen.h"
 #include "core/timers.h"
@@ -16,6 +19,8 @@
 #include "positioning/positioningkeys.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -153,6 +158,61 @@ void PositioningModule::plug(ShellContext &shell)
     shell.screens.addSettingsPage(kPortsNotebookPage, m_gpsSettings);
     shell.screens.addSettingsKey(kPortsNotebookPage, vk::Z,
                                  [this] { m_positioning->receiver().Button29Click(); });
+    addSettingsFields(shell);
+}
+
+void PositioningModule::addSettingsFields(ShellContext &shell)
+{
+    m_picker = shell.folderPicker;
+    connect(m_gpsSettings, &GpsSettingsBox::warningSoundEdited, this, [this](const QString &path) {
+        settings.Edit9 = path;
+        m_positioning->warner().setWarningSound(path);
+    });
+    connect(m_gpsSettings, &GpsSettingsBox::warningSoundClicked, this,
+            &PositioningModule::Button23Click);
+
+    auto *column = new QWidget;
+    column->setObjectName(QStringLiteral("PositioningDirs"));
+    column->setStyleSheet(FolderField::styleSheet());
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(6, 6, 6, 6);
+    m_logFolder = new FolderField(QStringLiteral("Alternative log path"), QStringLiteral("Edit8"),
+                                  QStringLiteral("Button26"), QStringLiteral("Pick a directory"),
+                                  FolderField::Narrow, column);
+    layout->addWidget(m_logFolder);
+    layout->addStretch();
+    connect(m_logFolder, &FolderField::edited, this,
+            [this](const QString &path) { settings.Edit8 = path; });
+    connect(m_logFolder, &FolderField::pickClicked, this, [this] {
+        if (!m_picker)
+            return;
+        m_picker->chooseFolder(settings.Edit8, QStringLiteral("Second folder of the drivers log"),
+                               [this](const QString &folder) {
+                                   settings.Edit8 = folder;
+                                   m_logFolder->setPath(folder);
+                               });
+    });
+    shell.screens.addSettingsPage(notebook::DirsStuff, column, 3);
+}
+
+void PositioningModule::Button23Click()
+{
+    if (!m_picker)
+        return;
+    // The program's own sounds lie in its folder.
+    m_picker->chooseFile(m_programFolder, QStringLiteral("Alarm Sound WAV file"),
+                         {QStringLiteral("*.wav")}, [this](const QString &path) {
+                             setWarningSound(path);
+                             if (saveAllSettings)
+                                 saveAllSettings();
+                         });
+}
+
+void PositioningModule::setWarningSound(const QString &path)
+{
+    settings.Edit9 = path;
+    m_positioning->warner().setWarningSound(path);
+    m_gpsSettings->showWarningSound(path);
 }
 
 void PositioningModule::createScreens(ShellContext &shell)
@@ -275,6 +335,8 @@ void PositioningModule::loadSettings(const IniFile &ini, bool readFailed)
     readPositioningSettings(ini, readFailed, m_programFolder, settings);
     if (!settings.lastLogEntry.isEmpty())
         loglist << settings.lastLogEntry;
+    m_logFolder->setPath(settings.Edit8);
+    m_gpsSettings->showWarningSound(settings.Edit9);
     // The drivers log always starts private.
     settings.Global_log = false;
 }

@@ -12,6 +12,8 @@ class QLabel;
 namespace velmo {
 
 class Diagnostics;
+class FolderField;
+class FolderPicker;
 class GpsPanel;
 class GpsSettingsBox;
 class NamedTimer;
@@ -59,6 +61,8 @@ public:
 
     // The device behind a port number of the settings ("COM1" = 0).
     std::function<QString(int item)> deviceOfCom;
+    // Saves the whole settings file (a chosen warning sound is kept at once).
+    std::function<void()> saveAllSettings;
 
     // Start-up: the stored switches and port, the receiver's state on the
     // screens; the log lines of the settings.
@@ -75,6 +79,8 @@ public:
     GpsPanel *gpsPanel() const { return m_gpsPanel; }
     RadarMenu *radarMenu() const { return m_radarMenu; }
     GpsSettingsBox *gpsSettings() const { return m_gpsSettings; }
+    // The drivers log's second folder on the settings page "Dirs stuff".
+    FolderField *logFolderField() const { return m_logFolder; }
     TBMW7erMovePanel *alertpanel() const { return m_alert; }
 
     // The back events of the radar's and the drivers log's wheels: select
@@ -90,8 +96,13 @@ public:
     QLabel *Label42 = nullptr;
     QLabel *MappointHALT = nullptr;
 
+    // The warning sound chooser: a WAV file from the program's sounds.
+    void Button23Click();
+
 private:
     void createScreens(ShellContext &shell);
+    void addSettingsFields(ShellContext &shell);
+    void setWarningSound(const QString &path);
     QString portDevice(int item) const;
 
     QString m_programFolder;
@@ -99,6 +110,8 @@ private:
     GpsPanel *m_gpsPanel = nullptr;
     RadarMenu *m_radarMenu = nullptr;
     GpsSettingsBox *m_gpsSettings = nullptr;
+    FolderField *m_logFolder = nullptr;
+    FolderPicker *m_picker = nullptr;
     QLabel *sensorlabel = nullptr;
     SimpleScreen *m_poi = nullptr;
     SimpleScreen *m_log = nullptr;

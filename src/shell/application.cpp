@@ -2,6 +2,7 @@
 
 #include "controls/movepanel.h"
 #include "controls/textlistbox.h"
+#include "core/folderpicker.h"
 #include "input/canbus.h"
 #include "input/canmodule.h"
 #include "input/canusbpage.h"
@@ -109,6 +110,9 @@ void Application::createShellScreens()
     m_context = std::make_unique<ShellContext>(ShellContext{*this, m_core, m_timers, *m_navigator,
                                                             m_haptics, m_controls, *m_dispatcher,
                                                             m_window.get(), nullptr, this});
+    auto picker = std::make_unique<OverlayFolderPicker>(m_window.get());
+    m_context->folderPicker = picker.get();
+    m_dispatcher->addTable(kFolderPickerKeyRank, -1, std::move(picker));
 
     MenuScreen::Hooks hooks;
     hooks.mainTitle = [this] { return m_settings.Edit21; };
@@ -190,6 +194,7 @@ void Application::wireSubsystems()
     StatusBarWidgets *bar = m_look->statusBar();
 
     m_positioning->deviceOfCom = [this](int item) { return comDevice(item, 2); };
+    m_positioning->saveAllSettings = [this] { SaveSettings(); };
     connect(&pos, &Positioning::frameToSend, &bus,
             [&bus](const QString &frame) { bus.SendCANFrame(frame); });
     connect(&pos.processor(), &GpsProcessor::labelsChanged, this, [this, bar] {

@@ -1,5 +1,6 @@
 #include "shell/lookmodule.h"
 
+#include "controls/folderfield.h"
 #include "controls/textlistbox.h"
 #include "core/core.h"
 #include "core/settingspages.h"
@@ -19,12 +20,14 @@
 #include "shell/statusbar.h"
 #include "shell/statusbarwidgets.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSlider>
+#include <QVBoxLayout>
 
 namespace velmo {
 
@@ -118,6 +121,22 @@ void LookModule::plug(ShellContext &shell)
     };
     shell.screens.addSettingsPage(kMainImageNotebookPage, m_mainImagePage, 3);
 
+    auto *mouse = new QWidget;
+    mouse->setObjectName(QStringLiteral("MouseColumn"));
+    mouse->setStyleSheet(FolderField::styleSheet());
+    auto *mouseLayout = new QVBoxLayout(mouse);
+    mouseLayout->setContentsMargins(6, 6, 6, 6);
+    MouseEnabledBox = new QCheckBox(QStringLiteral("Mouse Enabled"), mouse);
+    MouseEnabledBox->setObjectName(QStringLiteral("MouseEnabledBox"));
+    MouseEnabledBox->setFocusPolicy(Qt::NoFocus);
+    mouseLayout->addWidget(MouseEnabledBox);
+    mouseLayout->addStretch();
+    connect(MouseEnabledBox, &QCheckBox::clicked, this, [this](bool on) {
+        m_settings.MouseEnabledBox = on;
+        m_platform.windows->setCursorVisible(on);
+    });
+    shell.screens.addSettingsPage(notebook::DirsStuff, mouse, 0);
+
     // The controller on these pages: brightness by eight, colour scheme and
     // main picture one step.
     const auto knobBy = [this](int delta) {
@@ -210,6 +229,7 @@ void LookModule::ShowDiskCapacity()
 
 void LookModule::showSettings()
 {
+    MouseEnabledBox->setChecked(m_settings.MouseEnabledBox);
     m_colorPage->showSettings();
     m_mainImagePage->showSettings();
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QLabel;
 
 namespace velmo {
@@ -67,6 +68,8 @@ public:
     BrightnessKnob &brightness() { return *m_brightness; }
     StatusBarWidgets *statusBar() const { return m_statusBar; }
     StatusIndicators &status() { return *m_status; }
+    // "Mouse Enabled" on the page "Dirs stuff": the pointer shows or hides at once.
+    QCheckBox *MouseEnabledBox = nullptr;
 
 private:
     Settings &m_settings;
