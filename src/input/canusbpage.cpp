@@ -87,7 +87,8 @@ CanUsbPage::CanUsbPage(CanBus &bus, QWidget *parent)
     CAN2COMMemo->setObjectName(QStringLiteral("CAN2COMMemo"));
     CAN2COMMemo->setReadOnly(true);
     CAN2COMMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    CAN2COMMemo->setMaximumBlockCount(BoundedLineList::DefaultCapacity);
+    // The view holds what the link's trace holds, never more.
+    CAN2COMMemo->setMaximumBlockCount(m_bus.link().trace().capacity());
     CAN2COMMemo->setMinimumHeight(120);
     CAN2COMMemo->setFocusPolicy(Qt::NoFocus);
     page->addWidget(CAN2COMMemo);
@@ -225,10 +226,15 @@ CanUsbPage::CanUsbPage(CanBus &bus, QWidget *parent)
     connect(BitBtn15, &QPushButton::clicked, this, &CanUsbPage::BitBtn15Click);
 
     CanUsbLink &link = m_bus.link();
-    for (const QString &line : link.trace().lines())
-        appendTrace(line);
+    m_unshownTrace = link.trace().size();
+    m_traceBatch.setSingleShot(true);
+    m_traceBatch.setInterval(TraceBatchMs);
+    connect(&m_traceBatch, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            flushTrace();
+    });
     connect(&link, &CanUsbLink::traceAppended, this, &CanUsbPage::appendTrace);
-    connect(&link, &CanUsbLink::tracesCleared, CAN2COMMemo, &QPlainTextEdit::clear);
+    connect(&link, &CanUsbLink::tracesCleared, this, &CanUsbPage::clearTrace);
 
     showSettings();
 }
@@ -303,11 +309,42 @@ void CanUsbPage::setAwayStatus(const QString &text)
     awayStatus->setText(text);
 }
 
-void CanUsbPage::appendTrace(const QString &line)
+void CanUsbPage::appendTrace()
 {
-    CAN2COMMemo->appendPlainText(line);
+    ++m_unshownTrace;
+    if (isVisible() && !m_traceBatch.isActive())
+        m_traceBatch.start();
+}
+
+void CanUsbPage::clearTrace()
+{
+    m_unshownTrace = 0;
+    m_traceBatch.stop();
+    CAN2COMMemo->clear();
+}
+
+void CanUsbPage::flushTrace()
+{
+    m_traceBatch.stop();
+    if (m_unshownTrace == 0)
+        return;
+    const QStringList &lines = m_bus.link().trace().lines();
+    // More lines came than the trace keeps: the view starts over with them.
+    if (m_unshownTrace >= lines.size())
+        CAN2COMMemo->clear();
+    const qsizetype fresh = qMin(m_unshownTrace, lines.size());
+    m_unshownTrace = 0;
+    if (fresh == 0)
+        return;
+    CAN2COMMemo->appendPlainText(lines.sliced(lines.size() - fresh).join(QLatin1Char('\n')));
     QScrollBar *bar = CAN2COMMemo->verticalScrollBar();
     bar->setValue(bar->maximum());
+}
+
+void CanUsbPage::showEvent(QShowEvent *event)
+{
+    flushTrace();
+    QWidget::showEvent(event);
 }
 
 void CanUsbPage::BitBtn14Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -40,6 +41,14 @@ public:
     // Read-outs the interpreter and the decoder report to through the shell.
     void setIDriveEncoderText(const QString &text);
     void setAwayStatus(const QString &text);
+
+    // Brings the trace view up to the link's trace: the lines that came since
+    // the last time, in one go. Runs when the page shows and, while it
+    // shows, a moment after lines arrive.
+    void flushTrace();
+    // Lines of the link's trace the view does not show yet.
+    qsizetype unshownTraceLines() const { return m_unshownTrace; }
+    static constexpr int TraceBatchMs = 40;
 
     // Trace file of "Save"; the confirmation names it.
     QString traceFile;
@@ -95,13 +104,22 @@ public:
     QPushButton *Panel107 = nullptr; // "Simulate Main Menue"
     QPushButton *Button38 = nullptr;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QLineEdit *bindText(const char *name, QString *field);
     QCheckBox *bindBox(const char *name, const QString &caption, bool *field);
     QPushButton *copyButton(const char *name, QLineEdit *source);
-    void appendTrace(const QString &line);
+    void appendTrace();
+    void clearTrace();
 
     CanBus &m_bus;
+    // Laying the view out per line cost more than everything else the bus
+    // does, and mostly for a page nobody looks at: the lines wait in the
+    // link's bounded trace until the page shows.
+    qsizetype m_unshownTrace = 0;
+    QTimer m_traceBatch;
 };
 
 // The link's own settings beside the main picture's: "CANUSB enabled", the

@@ -1,4 +1,5 @@
 #include "input/canbus.h"
+#include "input/canlinelist.h"
 #include "input/canusbpage.h"
 #include "input/keys.h"
 #include "platform/serialport.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -145,6 +147,8 @@ private slots:
     void traceListFollowsTheLink();
     void traceListKeepsTheNewestLines();
     void clearEmptiesBothLists();
+    void hiddenTraceShowsOnceShown_data();
+    void hiddenTraceShowsOnceShown();
     void saveWritesTheTrace();
     void saveFailureIsReported();
     void stopAndRestartDriveThePort();
@@ -374,6 +378,7 @@ void TestCanUsbPage::traceListFollowsTheLink()
     bus.CANTrace(QStringLiteral("before the page"));
     CanUsbPage page(bus);
     bus.CANTrace(QStringLiteral("after the page"));
+    page.show();
     QCOMPARE(page.CAN2COMMemo->toPlainText(),
              QStringLiteral("12:34:56 before the page\n12:34:56 after the page"));
     QVERIFY(page.CAN2COMMemo->isReadOnly());
@@ -385,6 +390,7 @@ void TestCanUsbPage::traceListKeepsTheNewestLines()
     const int capacity = rig.bus->link().trace().capacity();
     for (int i = 0; i < capacity + 5; ++i)
         rig.bus->CANTrace(QString::number(i));
+    rig.page->show();
     const QStringList lines = rig.memoLines();
     QCOMPARE(lines.size(), capacity);
     QVERIFY(lines.first().endsWith(QStringLiteral(" 5")));
@@ -394,9 +400,11 @@ void TestCanUsbPage::traceListKeepsTheNewestLines()
 void TestCanUsbPage::clearEmptiesBothLists()
 {
     Rig rig;
+    rig.page->show();
     rig.port->open(QStringLiteral("x"), {});
     rig.port->inject("t1D62E000\r");
     QCOMPARE(rig.bus->link().incomingFiltered().size(), 1);
+    rig.page->flushTrace();
     QVERIFY(!rig.memoLines().isEmpty());
     rig.click(QStringLiteral("BitBtn15"));
     QCOMPARE(rig.find<QPushButton>(QStringLiteral("BitBtn15"))->text(), QStringLiteral("Clear"));
@@ -404,7 +412,72 @@ void TestCanUsbPage::clearEmptiesBothLists()
     QCOMPARE(rig.bus->link().trace().size(), 0);
     QCOMPARE(rig.bus->link().incomingFiltered().size(), 0);
     rig.bus->CANTrace(QStringLiteral("next"));
+    rig.page->flushTrace();
     QCOMPARE(rig.memoLines().size(), 1);
+}
+
+void TestCanUsbPage::hiddenTraceShowsOnceShown_data()
+{
+    QTest::addColumn<int>("before");     // lines before the page is built
+    QTest::addColumn<int>("hidden");     // lines while it is hidden
+    QTest::addColumn<int>("clearAfter"); // "Clear" after so many hidden lines, or -1
+    QTest::addColumn<int>("firstShown");
+    QTest::addColumn<int>("lastShown");
+
+    const int capacity = BoundedLineList::DefaultCapacity;
+    QTest::newRow("a few") << 0 << 3 << -1 << 0 << 2;
+    QTest::newRow("some before the page") << 2 << 3 << -1 << 0 << 4;
+    QTest::newRow("more than the trace keeps") << 5 << capacity + 7 << -1 << 12 << capacity + 11;
+    QTest::newRow("shown lines make room") << 3 << capacity - 1 << -1 << 2 << capacity + 1;
+    QTest::newRow("cleared while hidden") << 1 << 6 << 4 << 5 << 6;
+    QTest::newRow("cleared at the end") << 1 << 6 << 6 << -1 << -1;
+}
+
+// Lines that arrive while nobody sees the page reach the view, all of them
+// in order and no more than the trace keeps, when it shows.
+void TestCanUsbPage::hiddenTraceShowsOnceShown()
+{
+    QFETCH(int, before);
+    QFETCH(int, hidden);
+    QFETCH(int, clearAfter);
+    QFETCH(int, firstShown);
+    QFETCH(int, lastShown);
+    CanRecorder host;
+    CanBus bus(std::make_unique<FakeSerialPort>(), host);
+    bus.link().setClock([] { return QTime(1, 2, 3); });
+    int n = 0;
+    for (; n < before; ++n)
+        bus.CANTrace(QString::number(n));
+    CanUsbPage page(bus);
+    page.show();
+    page.hide();
+    const QString shownBefore = page.CAN2COMMemo->toPlainText();
+    for (int i = 0; i < hidden; ++i, ++n) {
+        bus.CANTrace(QString::number(n));
+        if (i + 1 == clearAfter)
+            page.BitBtn15Click();
+    }
+    QCOMPARE(page.CAN2COMMemo->toPlainText(), clearAfter < 0 ? shownBefore : QString());
+
+    page.show();
+    QStringList expected;
+    for (int i = firstShown; i >= 0 && i <= lastShown; ++i)
+        expected << QStringLiteral("01:02:03 ") + QString::number(i);
+    QCOMPARE(page.CAN2COMMemo->toPlainText(), expected.join(QLatin1Char('\n')));
+    QCOMPARE(bus.link().trace().lines(), expected);
+    QCOMPARE(page.unshownTraceLines(), 0);
+    const QScrollBar *bar = page.CAN2COMMemo->verticalScrollBar();
+    QCOMPARE(bar->value(), bar->maximum());
+
+    // While the page shows, lines follow a moment later in one batch.
+    bus.CANTrace(QStringLiteral("seen"));
+    bus.CANTrace(QStringLiteral("seen too"));
+    QCOMPARE(page.unshownTraceLines(), 2);
+    QTRY_COMPARE(page.unshownTraceLines(), 0);
+    expected << QStringLiteral("01:02:03 seen") << QStringLiteral("01:02:03 seen too");
+    while (expected.size() > BoundedLineList::DefaultCapacity)
+        expected.removeFirst();
+    QCOMPARE(page.CAN2COMMemo->toPlainText(), expected.join(QLatin1Char('\n')));
 }
 
 void TestCanUsbPage::saveWritesTheTrace()
