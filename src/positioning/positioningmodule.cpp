@@ -335,8 +335,10 @@ void PositioningModule::loadSettings(const IniFile &ini, bool readFailed)
     readPositioningSettings(ini, readFailed, m_programFolder, settings);
     if (!settings.lastLogEntry.isEmpty())
         loglist << settings.lastLogEntry;
-    m_logFolder->setPath(settings.Edit8);
-    m_gpsSettings->showWarningSound(settings.Edit9);
+    if (m_logFolder)
+        m_logFolder->setPath(settings.Edit8);
+    if (m_gpsSettings)
+        m_gpsSettings->showWarningSound(settings.Edit9);
     // The drivers log always starts private.
     settings.Global_log = false;
 }
