@@ -4,8 +4,13 @@
 #include "positioning/bearing.h"
 #include "positioning/gpsprocessor.h"
 #include "positioning/speedcams.h"
+#include "ratioreport.h"
+
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
+
+#include <random>
 
 using namespace velmo;
 
@@ -49,6 +54,160 @@ void BM_BuildNearListFullTable(benchmark::State &state)
 }
 BENCHMARK(BM_BuildNearListFullTable)->Unit(benchmark::kMillisecond);
 
+// The car in Munich; `near` of the cameras within 15 km of it, the others
+// spread over Europe.
+SpeedCamTable generatedTable(int near)
+{
+    std::mt19937 random(20000);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    SpeedCamTable table;
+    for (int i = 0; i < SpeedCamTable::Capacity; ++i) {
+        if (i % 2 == 0 && i / 2 < near) {
+            const double r = 0.13 * std::sqrt(unit(random));
+            const double a = 2.0 * M_PI * unit(random);
+            table.append(SpeedCamRecord{48.1173 + r * std::sin(a), 11.5166 + 1.5 * r * std::cos(a),
+                                        1, 30 + 10 * (i % 9)});
+        } else {
+            table.append(SpeedCamRecord{36.0 + 23.0 * unit(random), -9.0 + 37.0 * unit(random), 2,
+                                        50 + 10 * (i % 8)});
+        }
+    }
+    return table;
+}
+
+// Every camera through the exact formula, as the list was once built.
+std::vector<SpeedCamRecord> nearListByFullScan(const SpeedCamTable &table, const GPSPosition &from,
+                                               TBearing &bearing)
+{
+    std::vector<SpeedCamRecord> near;
+    for (const SpeedCamRecord &cam : table.entries()) {
+        if (!bearing.ComputeBearing(from.Latitude, from.Longitude, cam.Latitude, cam.Longitude))
+            continue;
+        if (bearing.Distance / 1000.0L < SpeedCamWarner::NearRadiusKm && near.size() < 20000)
+            near.push_back(cam);
+    }
+    return near;
+}
+
+void nearList(benchmark::State &state, bool fullScan)
+{
+    const SpeedCamTable table = generatedTable(400);
+    GPSPosition from;
+    from.Latitude = 48.1173;
+    from.Longitude = 11.5166;
+    TBearing b;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fullScan ? nearListByFullScan(table, from, b).size()
+                                          : BuildNearCameraList(table, from, b).size());
+    }
+}
+
+void BM_NearList(benchmark::State &state)
+{
+    nearList(state, false);
+}
+BENCHMARK(BM_NearList)->Name("NearList20000")->Unit(benchmark::kMillisecond);
+
+void BM_NearListReference(benchmark::State &state)
+{
+    nearList(state, true);
+}
+BENCHMARK(BM_NearListReference)->Name("NearList20000/reference")->Unit(benchmark::kMillisecond);
+
+QByteArray sentence(const QByteArray &body)
+{
+    char sum = 0;
+    for (const char c : body)
+        sum ^= c;
+    return '$' + body + '*' + QByteArray::number(uchar(sum), 16).toUpper().rightJustified(2, '0') +
+           "\r\n";
+}
+
+// A moving car: two fixes 4 m apart, one per block.
+QByteArray burst(int step)
+{
+    const QByteArray minutes = step % 2 ? "4807.038" : "4807.040";
+    return sentence("GPGGA,123519," + minutes + ",N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") +
+           sentence("GPRMC,123519,A," + minutes + ",N,01131.000,E,37.2,054.7,191194,,,A");
+}
+
+// The camera check as it was: every camera's texts formatted as it passes.
+RadarCheck checkFormattingEveryCamera(const std::vector<SpeedCamRecord> &nearCams,
+                                      const GpsFixState &fix, TBearing &bearing)
+{
+    const QChar separator = QLatin1Char('.');
+    RadarCheck r;
+    if (fix.SatNum != QLatin1String("00") && !fix.Stationary) {
+        r.cameraTaken = true;
+        for (const SpeedCamRecord &cam : nearCams) {
+            if (!bearing.ComputeBearing(fix.LastFix.Latitude, fix.LastFix.Longitude, cam.Latitude,
+                                        cam.Longitude))
+                continue;
+            const double d = double(bearing.Distance / 1000.0L);
+            const double az = double(bearing.Azimuth2);
+            if (d < r.nearest) {
+                r.second = r.nearest < 999999.0 ? r.nearest : r.second;
+                r.nearest = d;
+                r.limitText = QString::number(cam.Speed);
+                r.distanceText = formatFixed(d * 1000.0, 0, separator) + QStringLiteral(" m");
+                r.bearingToNearest = az;
+            } else if (d < r.second) {
+                r.second = d;
+            }
+            r.points.push_back(RadarPoint{d, az - fix.TrueCourse, cam.Speed});
+            r.secondText =
+                QStringLiteral("2nd in ") + formatFixed(r.second * 1000.0, 0, separator) + "m";
+        }
+    }
+    r.distanceText.prepend(QStringLiteral("in "));
+    return r;
+}
+
+void gpsBlockDenseList(benchmark::State &state, bool reference)
+{
+    SpeedCamWarner warner;
+    warner.table() = generatedTable(9700);
+    GpsProcessor processor;
+    processor.setSpeedCamWarner(&warner);
+    processor.ProcessGPSData(burst(0));
+    warner.RadarSystemMessageClick(); // on: the near list around the car
+    if (warner.NearCamTable().size() < 9000) {
+        state.SkipWithError("the generated list is not dense");
+        return;
+    }
+    if (reference)
+        warner.RadarSystemMessageClick(); // the check below stands in for the warner's
+    TBearing bearing;
+    int step = 1;
+    for (auto _ : state) {
+        processor.ProcessGPSData(burst(step++));
+        if (reference) {
+            benchmark::DoNotOptimize(
+                checkFormattingEveryCamera(warner.NearCamTable(), processor.fixState(), bearing)
+                    .points.size());
+        }
+    }
+    state.counters["near"] = double(warner.NearCamTable().size());
+}
+
+void BM_GpsBlockDenseList(benchmark::State &state)
+{
+    gpsBlockDenseList(state, false);
+}
+BENCHMARK(BM_GpsBlockDenseList)->Name("GpsBlockDenseList")->Unit(benchmark::kMillisecond);
+
+void BM_GpsBlockDenseListReference(benchmark::State &state)
+{
+    gpsBlockDenseList(state, true);
+}
+BENCHMARK(BM_GpsBlockDenseListReference)
+    ->Name("GpsBlockDenseList/reference")
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return velmo::bench::runWithRatios(argc, argv);
+}

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmo {
@@ -133,11 +134,85 @@ int LoadSpeedCamList(const QString &programFolder, SpeedCamTable *table, const L
     return table->count();
 }
 
+namespace {
+
+// A cheap bound around the car outside which no camera can be near, so the
+// exact formula runs only for the few inside it. No path between two
+// latitudes is shorter than the meridian arc between them, and the
+// meridian's radius of curvature is nowhere below a(1 - e^2); no path
+// across a longitude difference is shorter than that arc along the
+// parallel nearest the pole the path can reach, whose radius is at least
+// a cos(latitude). Half as much again covers rounding with room to spare.
+class NearBound
+{
+public:
+    NearBound(double latitude, double longitude, double radiusMetres)
+    {
+        constexpr double MeridianRadiusMin = 6335439.0; // a(1 - e^2), metres
+        constexpr double EquatorRadius = 6378137.0;     // a, metres
+        constexpr double Margin = 1.5;
+        constexpr double RadToDeg = 180.0 / M_PI;
+        m_everything = !std::isfinite(latitude) || !std::isfinite(longitude) ||
+                       std::fabs(latitude) > 90.0 || std::fabs(longitude) > 360.0;
+        if (m_everything)
+            return;
+        const double reach = Margin * radiusMetres;
+        const double dLat = reach / MeridianRadiusMin * RadToDeg;
+        m_latMin = latitude - dLat;
+        m_latMax = latitude + dLat;
+        m_longitude = longitude;
+        const double poleward = std::max(std::fabs(m_latMin), std::fabs(m_latMax));
+        // Near a pole every longitude is close: latitude alone bounds there.
+        if (poleward < 89.0)
+            m_lonHalf = reach / (EquatorRadius * std::cos(poleward / RadToDeg)) * RadToDeg;
+    }
+
+    bool mayBeNear(const SpeedCamRecord &cam) const
+    {
+        if (m_everything)
+            return true;
+        // What the bound does not describe (a latitude past a pole, a
+        // longitude wound round the earth, no number at all) goes to the
+        // exact formula, which decides as it always did.
+        if (!(std::fabs(cam.Latitude) <= 90.0) || !(std::fabs(cam.Longitude) <= 360.0))
+            return true;
+        if (cam.Latitude < m_latMin || cam.Latitude > m_latMax)
+            return false;
+        return m_lonHalf < 0.0 ||
+               std::fabs(std::remainder(cam.Longitude - m_longitude, 360.0)) <= m_lonHalf;
+    }
+
+private:
+    bool m_everything = false;
+    double m_latMin = 0.0;
+    double m_latMax = 0.0;
+    double m_longitude = 0.0;
+    double m_lonHalf = -1.0; // degrees; below zero: no longitude bound
+};
+
+} // namespace
+
 std::vector<SpeedCamRecord> BuildNearCameraList(const SpeedCamTable &table, const GPSPosition &from,
                                                 TBearing &bearing)
 {
+    const std::vector<SpeedCamRecord> &cams = table.entries();
+    const NearBound bound(from.Latitude, from.Longitude, SpeedCamWarner::NearRadiusKm * 1000.0);
+    // The caller's bearing ends as a scan of every camera leaves it: the
+    // cameras from the last one the formula takes whole are computed anyway.
+    size_t exactFrom = 0;
+    TBearing probe;
+    for (size_t i = cams.size(); i-- > 0;) {
+        if (probe.ComputeBearing(from.Latitude, from.Longitude, cams[i].Latitude,
+                                 cams[i].Longitude)) {
+            exactFrom = i;
+            break;
+        }
+    }
     std::vector<SpeedCamRecord> near;
-    for (const SpeedCamRecord &cam : table.entries()) {
+    for (size_t i = 0; i < cams.size(); ++i) {
+        const SpeedCamRecord &cam = cams[i];
+        if (i < exactFrom && !bound.mayBeNear(cam))
+            continue;
         if (!bearing.ComputeBearing(from.Latitude, from.Longitude, cam.Latitude, cam.Longitude))
             continue;
         if (bearing.Distance / 1000.0L < SpeedCamWarner::NearRadiusKm && near.size() < NearCapacity)
@@ -165,6 +240,8 @@ RadarCheck checkForRadar(const std::vector<SpeedCamRecord> &nearCams, const GpsF
 {
     RadarCheck r;
     r.bearingToNearest = previousBearing;
+    std::optional<int> nearestSpeed;
+    bool anyComputed = false;
     const bool moving = fix.SatNum != QLatin1String("00") && !fix.Stationary;
     if (moving) {
         r.cameraTaken = true;
@@ -177,17 +254,24 @@ RadarCheck checkForRadar(const std::vector<SpeedCamRecord> &nearCams, const GpsF
             if (d < r.nearest) {
                 r.second = r.nearest < 999999.0 ? r.nearest : r.second;
                 r.nearest = d;
-                r.limitText = QString::number(cam.Speed);
-                r.distanceText = formatFixed(d * 1000.0, 0, separator) + QStringLiteral(" m");
+                nearestSpeed = cam.Speed;
                 r.bearingToNearest = az;
             } else if (d < r.second) {
                 r.second = d;
             }
             r.points.push_back(RadarPoint{d, az - fix.TrueCourse, cam.Speed});
-            r.secondText =
-                QStringLiteral("2nd in ") + formatFixed(r.second * 1000.0, 0, separator) + "m";
+            anyComputed = true;
         }
     }
+    // Only the nearest and the second are shown: their texts are made once,
+    // not for every camera that held the place for a while.
+    if (nearestSpeed) {
+        r.limitText = QString::number(*nearestSpeed);
+        r.distanceText = formatFixed(r.nearest * 1000.0, 0, separator) + QStringLiteral(" m");
+    }
+    if (anyComputed)
+        r.secondText =
+            QStringLiteral("2nd in ") + formatFixed(r.second * 1000.0, 0, separator) + "m";
     if (fix.SatNum != QLatin1String("00")) {
         r.gpsLabel = LabelColour::Grey;
         r.navSatNum = LabelColour::White;
