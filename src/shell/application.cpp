@@ -501,8 +501,10 @@ void Application::loadSkinFiles()
     m_window->setDisablePicture(m_skin.get(QStringLiteral("Disable_Image")));
     m_controls.applySkin(m_skin);
     MP3AudiPanelTopMidLabel->setGeometry(170, 14, 300, 36);
-    MP3AudiPanelTopMidLabel->setStyleSheet(
-        QStringLiteral("color: white; font-family: 'BMW Velmo/B7'; font-size: 22px;"));
+    // Its colour is the colour scheme's (a style sheet here would override it).
+    QFont titleFont(QStringLiteral("BMW Velmo/B7"));
+    titleFont.setPixelSize(22);
+    MP3AudiPanelTopMidLabel->setFont(titleFont);
 }
 
 void Application::showMenuCaptions()

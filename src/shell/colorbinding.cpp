@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QWidget>
 
 namespace velmo {
@@ -66,6 +67,13 @@ void ColorBinding::bindProgressBar(ColorRegistry &registry, QProgressBar *bar)
                      QPalette p = b->palette();
                      p.setColor(QPalette::Highlight, c);
                      b->setPalette(p);
+                     // Once its background comes from a style sheet, the
+                     // bar's chunk is drawn from the style sheet too.
+                     const QString selector = schemeSelector(b);
+                     if (!selector.isEmpty() && underStyleSheet(b))
+                         setSchemeStyle(b, QStringLiteral("bar"),
+                                        selector + QStringLiteral("::chunk { background-color: ") +
+                                            cssColor(c) + QStringLiteral("; }"));
                  }));
 }
 
@@ -81,6 +89,24 @@ void ColorBinding::bindTarget(ColorRegistry &registry, QWidget *widget, ColorRol
             if (guard)
                 target->setRoleColor(role, toQColor(c));
         });
+}
+
+void ColorBinding::setItemsColor(QWidget *group, const QColor &color)
+{
+    if (!group)
+        return;
+    const QList<QRadioButton *> items = group->findChildren<QRadioButton *>();
+    for (QRadioButton *b : items) {
+        QPalette p = b->palette();
+        for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            p.setColor(r, color);
+        b->setPalette(p);
+    }
+    const QString selector = schemeSelector(group);
+    if (!selector.isEmpty() && underStyleSheet(group))
+        setSchemeStyle(group, QStringLiteral("items"),
+                       selector + QStringLiteral(" QRadioButton { color: ") + cssColor(color) +
+                           QStringLiteral("; }"));
 }
 
 void ColorBinding::bind(ColorRegistry &registry, QWidget *widget)

@@ -45,6 +45,10 @@ struct ColorBinding
     // Font and background through the palette (labels, plain panels, memos).
     static void bindWidget(ColorRegistry &registry, QWidget *widget);
     static void bindTarget(ColorRegistry &registry, QWidget *widget, ColorRoleTarget *target);
+
+    // The items role of a radio group: the text of every radio button in
+    // `group`, also where a parent's style sheet sets a text colour.
+    static void setItemsColor(QWidget *group, const QColor &color);
 };
 
 } // namespace velmo

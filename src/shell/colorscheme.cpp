@@ -4,8 +4,11 @@
 #include "platform/gamma.h"
 #include "shell/settings.h"
 
+#include <QApplication>
 #include <QPalette>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <algorithm>
@@ -96,14 +99,13 @@ std::vector<ColorRule> buildRules()
                           "log",
                           "panel94",
                           "panel95",
-                          "Panel97",
                           "timelabel1",
                           "DateLabel1",
                           "Panel92",
                           "ReturnfromLog",
                           "loglist"})
         from(n, ColorRole::Font, ColorSource::MenuText);
-    for (const char *n : {"Edit10", "frame1", "frame5", "panel95", "Panel97"})
+    for (const char *n : {"Edit10", "frame1", "frame5", "panel95"})
         from(n, ColorRole::Background, ColorSource::MenuText);
     from("CodecLabel", ColorRole::FirstColor, ColorSource::MenuText);
     from("AudiPanel21", ColorRole::Accent, ColorSource::MenuText);
@@ -125,6 +127,10 @@ std::vector<ColorRule> buildRules()
           "NAV_LAT", "NAV_LON", "NAV_HEIGHT", "NAV_SOG", "NAV_COG_Computed", "Nav_scale", "panel98",
           "Second_RadarWarning_distance", "RadarSensitivityLabel", "TextFader1"})
         fixed(n, ColorRole::Font, White);
+    // The kilometres beside the leg read like the leg: white on the panel.
+    // In the menu colour on a field of the menu colour they could not be
+    // read at all.
+    fixed("Panel97", ColorRole::Font, White);
     // Option buttons: the screens turn the focused one to the menu colour.
     for (const char *n : {"Panel35", "Panel90", "Panel40", "Panel14", "Panel104", "Panel51"})
         fixed(n, ColorRole::Font, Grey);
@@ -143,6 +149,67 @@ const std::vector<ColorRule> &colorRules()
 {
     static const std::vector<ColorRule> rules = buildRules();
     return rules;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+// Where the scheme's rules begin in a style sheet; what stands before is the
+// owner's.
+const QString schemeMarker = QStringLiteral("\n/* colour scheme */\n");
+constexpr char schemePartsProperty[] = "_velmo_scheme_parts";
+} // namespace
+
+QString cssColor(const QColor &color)
+{
+    return color.name(QColor::HexRgb);
+}
+
+bool underStyleSheet(const QWidget *widget)
+{
+    if (qApp && !qApp->styleSheet().isEmpty())
+        return true;
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (!w->styleSheet().isEmpty())
+            return true;
+    return false;
+}
+
+QString schemeSelector(const QWidget *widget)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!widget || !identifier.match(widget->objectName()).hasMatch())
+        return {};
+    return QLatin1Char('#') + widget->objectName();
+}
+
+void setSchemeStyle(QWidget *widget, const QString &part, const QString &rule)
+{
+    if (!widget)
+        return;
+    QVariantMap parts = widget->property(schemePartsProperty).toMap();
+    if (rule.isEmpty())
+        parts.remove(part);
+    else
+        parts.insert(part, rule);
+    widget->setProperty(schemePartsProperty, parts);
+
+    QString sheet = widget->styleSheet();
+    const qsizetype marker = sheet.indexOf(schemeMarker);
+    if (marker >= 0)
+        sheet.truncate(marker);
+    if (!parts.isEmpty()) {
+        // Bare declarations of the owner ("color: white;") cannot stand
+        // beside rules; as a rule for everything they mean the same.
+        if (!sheet.trimmed().isEmpty() && !sheet.contains(QLatin1Char('{')))
+            sheet = QStringLiteral("* { ") + sheet + QStringLiteral(" }");
+        sheet += schemeMarker;
+        for (auto it = parts.constBegin(); it != parts.constEnd(); ++it)
+            sheet += it.value().toString() + QLatin1Char('\n');
+    }
+    // Setting the same sheet again would still polish the widget anew.
+    if (sheet != widget->styleSheet())
+        widget->setStyleSheet(sheet);
 }
 
 // ---------------------------------------------------------------------------
@@ -171,6 +238,11 @@ void ColorRegistry::addWidget(QWidget *widget)
         for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             p.setColor(r, toQColor(c));
         guard->setPalette(p);
+        const QString selector = schemeSelector(guard);
+        if (!selector.isEmpty() && underStyleSheet(guard))
+            setSchemeStyle(guard, QStringLiteral("font"),
+                           selector + QStringLiteral(" { color: ") + cssColor(toQColor(c)) +
+                               QStringLiteral("; }"));
     });
     add(widget->objectName(), ColorRole::Background, [guard](ColorRef c) {
         if (!guard)
@@ -180,6 +252,11 @@ void ColorRegistry::addWidget(QWidget *widget)
             p.setColor(r, toQColor(c));
         guard->setPalette(p);
         guard->setAutoFillBackground(true);
+        const QString selector = schemeSelector(guard);
+        if (!selector.isEmpty() && underStyleSheet(guard))
+            setSchemeStyle(guard, QStringLiteral("background"),
+                           selector + QStringLiteral(" { background-color: ") +
+                               cssColor(toQColor(c)) + QStringLiteral("; }"));
     });
 }
 

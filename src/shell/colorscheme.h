@@ -18,6 +18,23 @@ class QWidget;
 
 namespace velmo {
 
+// Whether a style sheet (the widget's own, a parent's or the application's)
+// has a say in how the widget is drawn. A colour such a style sheet sets
+// wins over the widget's palette; elsewhere the palette is enough, and
+// owners that colour a control through its palette keep working.
+bool underStyleSheet(const QWidget *widget);
+// The scheme's colours as a widget's own style sheet carries them, for
+// widgets under a style sheet. Each `part` (font, background, items ...) is
+// one rule of its own; they stand after whatever the widget's owner wrote,
+// so they win over it and over any parent's, and setting a part again
+// replaces only that part. An empty rule removes it.
+void setSchemeStyle(QWidget *widget, const QString &part, const QString &rule);
+// "#name" for the widget, or empty when its name cannot stand in a selector
+// (the scheme then reaches it through its palette only).
+QString schemeSelector(const QWidget *widget);
+// "#rrggbb".
+QString cssColor(const QColor &color);
+
 class Core;
 class DisplayGamma;
 struct Settings;
@@ -39,8 +56,9 @@ public:
 
     // Replaces an earlier setter for the same name and role.
     void add(const QString &objectName, ColorRole role, Setter setter);
-    // Font and Background of a plain widget through its palette, under its
-    // object name. Safe when the widget is destroyed first.
+    // Font and Background of a plain widget under its object name: through
+    // its palette and, under a style sheet, through its own style sheet too.
+    // Safe when the widget is destroyed first.
     void addWidget(QWidget *widget);
     void remove(const QString &objectName);
     bool contains(const QString &objectName, ColorRole role) const;

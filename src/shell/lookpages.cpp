@@ -1,8 +1,8 @@
 #include "shell/lookpages.h"
 
+#include "core/core.h"
 #include "platform/filelookup.h"
 #include "shell/colorscheme.h"
-#include "core/core.h"
 #include "shell/settings.h"
 
 #include <QButtonGroup>
@@ -182,15 +182,8 @@ QList<ColorRole> TRadioGroup::colorRoles() const
 
 void TRadioGroup::setRoleColor(ColorRole role, const QColor &color)
 {
-    if (role != ColorRole::Items)
-        return;
-    for (QRadioButton *b : m_buttons) {
-        QPalette p = b->palette();
-        p.setColor(QPalette::WindowText, color);
-        p.setColor(QPalette::ButtonText, color);
-        p.setColor(QPalette::Text, color);
-        b->setPalette(p);
-    }
+    if (role == ColorRole::Items)
+        ColorBinding::setItemsColor(this, color);
 }
 
 // ---------------------------------------------------------------------------

@@ -35,11 +35,15 @@ public:
     SettingsNotebook(TBMW7erMovePanel *panel, Settings &settings, QObject *parent = nullptr);
 
     static QStringList pageCaptions();
+    // The notebook's look: dark pages in the skin's colours, the skin's
+    // orange for what is ticked, chosen or focused.
+    static QString styleSheet();
 
     QTabWidget *TabbedNotebook1 = nullptr;
     QPlainTextEdit *SysMemo = nullptr;
     QLabel *Label16 = nullptr;
     QButtonGroup *RadioGroup1 = nullptr;
+    QWidget *RadioGroup1Box = nullptr; // the exit options as drawn, object name "RadioGroup1"
     QPlainTextEdit *Memo7 = nullptr;
     QPlainTextEdit *Memo8 = nullptr;
 
