@@ -4,6 +4,7 @@
 
 #include "controls/textlistbox.h"
 
+#include <QChildEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
@@ -254,7 +255,8 @@ void TDialUpAnimation::paintEvent(QPaintEvent *)
 
 void TDialUpAnimation::showEvent(QShowEvent *event)
 {
-    m_timer.start();
+    watchWindow();
+    updateRunning();
     QWidget::showEvent(event);
 }
 
@@ -262,6 +264,81 @@ void TDialUpAnimation::hideEvent(QHideEvent *event)
 {
     m_timer.stop();
     QWidget::hideEvent(event);
+}
+
+bool TDialUpAnimation::isCovered() const
+{
+    const QWidget *top = window();
+    if (top == this)
+        return false;
+    const QWidget *branch = this;
+    while (branch->parentWidget() != top)
+        branch = branch->parentWidget();
+    const QRect mine(mapTo(top, QPoint(0, 0)), size());
+    // A widget's children are kept in stacking order, the topmost last.
+    const QObjectList &stack = top->children();
+    for (qsizetype i = stack.indexOf(const_cast<QWidget *>(branch)) + 1; i < stack.size(); ++i) {
+        const auto *w = qobject_cast<const QWidget *>(stack.at(i));
+        // A see-through layer (one that lets the pointer through or paints
+        // no background of its own) hides nothing.
+        if (w && !w->isWindow() && w->isVisible() &&
+            !w->testAttribute(Qt::WA_TransparentForMouseEvents) &&
+            !w->testAttribute(Qt::WA_TranslucentBackground) &&
+            !w->testAttribute(Qt::WA_NoSystemBackground) && w->geometry().contains(mine))
+            return true;
+    }
+    return false;
+}
+
+// The window's overlays are its own children: their showing, hiding,
+// moving and raising is watched there, so nothing polls.
+void TDialUpAnimation::watchWindow()
+{
+    QWidget *top = window();
+    if (top == this || top == m_watchedWindow)
+        return;
+    if (m_watchedWindow) {
+        m_watchedWindow->removeEventFilter(this);
+        for (QObject *child : m_watchedWindow->children())
+            child->removeEventFilter(this);
+    }
+    m_watchedWindow = top;
+    top->installEventFilter(this);
+    for (QObject *child : top->children())
+        child->installEventFilter(this);
+}
+
+bool TDialUpAnimation::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        if (watched == m_watchedWindow)
+            static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+        break;
+    case QEvent::ChildRemoved:
+        if (watched == m_watchedWindow && isVisible())
+            updateRunning();
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ZOrderChange:
+        if (watched != m_watchedWindow && isVisible())
+            updateRunning();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TDialUpAnimation::updateRunning()
+{
+    if (!isVisible() || isCovered())
+        m_timer.stop();
+    else if (!m_timer.isActive())
+        m_timer.start();
 }
 
 // ---------------------------------------------------------------------------

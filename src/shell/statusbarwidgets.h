@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -93,7 +94,8 @@ private:
 };
 
 // Dots chasing round a circle while the connection is being dialled. The
-// animation only runs while the widget is shown.
+// animation only runs while it can be seen: shown, and not under one of the
+// window's overlays (the inactive cover, the tacho, the connection panel).
 class TDialUpAnimation : public QWidget
 {
     Q_OBJECT
@@ -103,16 +105,23 @@ public:
     int phase() const { return m_phase; }
     bool isRunning() const { return m_timer.isActive(); }
     void setColor(const QColor &color);
+    // A widget of the window stacked above this one hides it entirely.
+    bool isCovered() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void watchWindow();
+    void updateRunning();
+
     QTimer m_timer;
     int m_phase = 0;
     QColor m_color = Qt::white;
+    QPointer<QWidget> m_watchedWindow;
 };
 
 // The connection overlay: covers the whole window, hidden at start. Shows the

@@ -14,6 +14,7 @@
 #include "shell/navigator.h"
 #include "shell/settingsscreen.h"
 #include "shell/startup.h"
+#include "shell/statusbarwidgets.h"
 #include "shell/virtualcontroller.h"
 #include "support/fakeplatform.h"
 
@@ -239,6 +240,63 @@ private slots:
                          skin + QStringLiteral("Layers/osd_dir.bmp not found, shutting down...")}));
         QVERIFY(s.form->terminateRequested());
         QVERIFY(!s.form->window()->isVisible());
+    }
+
+    // The dialling animation wakes the shell only while it can be seen: on
+    // the main menu, under none of the window's overlays.
+    void dialUpAnimationRunsOnlyWhenSeen_data()
+    {
+        QTest::addColumn<QString>("over"); // what comes over the main menu
+        QTest::addColumn<bool>("running");
+        QTest::newRow("nothing") << QString() << true;
+        QTest::newRow("the inactive cover") << "cover" << false;
+        QTest::newRow("the tacho") << "tacho" << false;
+        QTest::newRow("the connection panel") << "connection" << false;
+        QTest::newRow("the virtual controller beside it") << "controller" << true;
+        QTest::newRow("another screen instead") << "settings" << false;
+    }
+
+    void dialUpAnimationRunsOnlyWhenSeen()
+    {
+        QFETCH(QString, over);
+        QFETCH(bool, running);
+        Shell s;
+        s.form->FormCreate();
+        TForm1 *w = s.form->window();
+        auto *dots = w->findChild<TDialUpAnimation *>(QStringLiteral("DialUpAnimation"));
+        QVERIFY(dots);
+        QVERIFY(!dots->isRunning()); // nothing shows before the window does
+        w->show();
+        // The inactive cover stands over the shell at start.
+        QVERIFY(w->Disable_panel->isVisible());
+        QVERIFY(!dots->isRunning());
+
+        s.form->SetScreen(pageOf(ScreenId::Start));
+        w->setDisablePanelVisible(false);
+        QVERIFY(dots->isVisible());
+        QVERIFY(dots->isRunning());
+
+        const auto put = [&](bool on) {
+            if (over == u"cover")
+                w->setDisablePanelVisible(on);
+            else if (over == u"tacho")
+                w->setTachoPanelVisible(on);
+            else if (over == u"connection")
+                w->setInternetConnectionPanelVisible(on);
+            else if (over == u"controller")
+                w->Panel18->setVisible(on);
+            else if (over == u"settings")
+                s.form->SetScreen(pageOf(on ? ScreenId::Settings : ScreenId::Start));
+        };
+        put(true);
+        QCOMPARE(dots->isRunning(), running);
+        put(false);
+        QVERIFY(dots->isRunning());
+        // Hidden by the status logic (a connection stands): stopped as well.
+        StatusBarWidgets *bar = w->findChild<StatusBarWidgets *>();
+        QVERIFY(bar);
+        bar->showDialUpAnimation(false);
+        QVERIFY(!dots->isRunning());
     }
 
     void skinFolderFallsBack()
