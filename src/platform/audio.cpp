@@ -1,4 +1,5 @@
 #include "platform/audio.h"
+#include "platform/textfile.h"
 
 #include <QDebug>
 #include <QFile>
@@ -200,9 +201,12 @@ WavSoundPlayer::~WavSoundPlayer()
 
 WavData WavSoundPlayer::loadSound(const QString &path)
 {
+    // A chosen sound is an outside file: a FIFO in its place would stall the
+    // player for good, and a huge one would be read whole into memory.
+    constexpr qint64 kLongestSound = 32 * 1024 * 1024;
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        if (auto wav = parseWav(file.readAll()))
+    if (openRegularFile(path, &file) == OpenResult::Opened && file.size() <= kLongestSound) {
+        if (auto wav = parseWav(file.read(kLongestSound)))
             return *wav;
     }
     return defaultSound();

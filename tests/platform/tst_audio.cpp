@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace velmo;
@@ -133,8 +134,12 @@ void TestAudio::pathPlaysItsOwnFile()
     const WavData played = WavSoundPlayer::loadSound(path);
     QCOMPARE(played.format, (PcmFormat{8000, 1, 8}));
     QCOMPARE(played.pcm.size(), 160);
-    // A missing file plays the default sound instead.
+    // A missing file plays the default sound instead, and so does a FIFO in
+    // the sound's place, without waiting for a writer.
     QCOMPARE(WavSoundPlayer::loadSound(path + QLatin1Char('x')).format, defaultSound().format);
+    const QString fifo = dir.filePath(QStringLiteral("fifo.wav"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QCOMPARE(WavSoundPlayer::loadSound(fifo).format, defaultSound().format);
 }
 
 QTEST_GUILESS_MAIN(TestAudio)
