@@ -7,20 +7,32 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
+
+#include <unistd.h>
 
 namespace velmo::bench {
 
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+            // Repeated runs compare by their medians.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type != Run::RT_Iteration && !median) || run.iterations == 0)
                 continue;
-            m_seconds[run.benchmark_name()] =
+            const std::string name = run.run_name.str();
+            if (!median && m_medians.count(name))
+                continue;
+            if (median)
+                m_medians.insert(name);
+            m_seconds[name] =
                 run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
     }
@@ -46,6 +58,7 @@ public:
 
 private:
     std::map<std::string, double> m_seconds;
+    std::set<std::string> m_medians;
 };
 
 // Runs the registered benchmarks with the ratio report.
@@ -54,7 +67,8 @@ inline int runWithRatios(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    RatioReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
+                                                 : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
