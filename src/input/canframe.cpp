@@ -79,4 +79,34 @@ QString bitsOf(const QString &twoHexDigits)
     return bits;
 }
 
+bool isFrameText(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar kind = text.at(0);
+    const int idDigits = kind == QLatin1Char('t') ? 3 : kind == QLatin1Char('T') ? 8 : 0;
+    if (idDigits == 0 || text.size() < 1 + idDigits + 1)
+        return false;
+    const auto hex = [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+               (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+               (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    };
+    for (int i = 1; i <= idDigits; ++i) {
+        if (!hex(text.at(i)))
+            return false;
+    }
+    const QChar length = text.at(1 + idDigits);
+    if (length < QLatin1Char('0') || length > QLatin1Char('8'))
+        return false;
+    const int bytes = length.unicode() - '0';
+    if (text.size() != 1 + idDigits + 1 + 2 * bytes)
+        return false;
+    for (int i = 2 + idDigits; i < text.size(); ++i) {
+        if (!hex(text.at(i)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace velmo::canframe

@@ -24,5 +24,10 @@ bool startsWithText(const QString &line, const QString &text);
 bool containsText(const QString &line, const QString &text);
 // Two hexadecimal digits as eight binary digits ("81" -> "10000001").
 QString bitsOf(const QString &twoHexDigits);
+// One whole data frame text the adapter sends as it is: "t" and three or "T"
+// and eight identifier digits, a length digit 0 to 8, then exactly two
+// digits per byte; hexadecimal in either case, nothing before or after.
+// Anything else ("C", "S8", a short frame) would command the adapter.
+bool isFrameText(const QString &text);
 
 } // namespace velmo::canframe

@@ -12,6 +12,7 @@
 #include "input/canusbpage.h"
 #include "input/carstatusview.h"
 #include "input/menukeys.h"
+#include "input/specialpage.h"
 #include "platform/serialport.h"
 
 namespace velmo {
@@ -49,6 +50,8 @@ void CanModule::plug(ShellContext &shell)
 
     m_page = new CanUsbPage(*m_bus);
     shell.screens.addSettingsPage(kCanUsbNotebookPage, m_page);
+    m_special = new SpecialPage(*m_bus);
+    shell.screens.addSettingsPage(notebook::SpecialPage, m_special);
     m_settingsBox = new CanUsbSettingsBox;
     connect(m_settingsBox, &CanUsbSettingsBox::enabledChanged, this, [this](bool on) {
         CAN2COMEnabledBox = on;

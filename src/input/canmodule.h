@@ -12,6 +12,7 @@ namespace velmo {
 
 class CanBus;
 class CanUsbPage;
+class SpecialPage;
 class CanUsbSettingsBox;
 class CarStatusView;
 class Diagnostics;
@@ -62,6 +63,7 @@ public:
 
     CanBus &bus() { return *m_bus; }
     CanUsbPage *page() const { return m_page; }
+    SpecialPage *specialPage() const { return m_special; }
     CanUsbSettingsBox *settingsBox() const { return m_settingsBox; }
     CarStatusView *carStatus() const { return m_carStatus; }
 
@@ -76,6 +78,7 @@ private:
     std::unique_ptr<SerialPort> m_port;
     std::unique_ptr<CanBus> m_bus;
     CanUsbPage *m_page = nullptr;
+    SpecialPage *m_special = nullptr;
     CanUsbSettingsBox *m_settingsBox = nullptr;
     CarStatusView *m_carStatus = nullptr;
     TBMW7erMovePanel *m_pdc = nullptr;

@@ -175,6 +175,20 @@ void Application::addSettingsPage(int notebookPage, QWidget *content, int stretc
     row->addWidget(content, stretch);
 }
 
+void Application::NAV_SOG_BIGClick()
+{
+    // Demo values for showing the overlay without a car; the next GPS block
+    // and gear frame overwrite them.
+    AltitudeChart &chart = m_positioning->positioning().processor().HeartMachine1;
+    chart.addValue(350);
+    TachoPanel *tacho = m_window->tachoPanel();
+    tacho->HeartMachine1->setChart(chart);
+    tacho->NAV_SOG_BIG->setText(QStringLiteral("210"));
+    tacho->NAV_HEIGHT_BIG->setText(QStringLiteral("125 m"));
+    tacho->NAV_COG_Computed_big->setText(QStringLiteral("359'"));
+    tacho->GearDisplay->setText(QStringLiteral("D"));
+}
+
 void Application::addSettingsKey(int notebookPage, quint16 key, std::function<void()> action)
 {
     m_settingsScreen->addPageKey(notebookPage, key, std::move(action));
@@ -213,6 +227,7 @@ void Application::wireSubsystems()
             &SpeedCamWarner::Button75Click);
 
     TachoPanel *tacho = window.tachoPanel();
+    connect(tacho, &TachoPanel::labelClicked, this, &Application::NAV_SOG_BIGClick);
     m_can->carStatus()->showOnTacho(
         {tacho->GearDisplay, tacho->Label110, tacho->lightsPlace, tacho->steeringPlace});
 

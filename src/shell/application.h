@@ -72,6 +72,8 @@ public:
 
     void YesShutdownPanelClick();
     void restartpanelClick();
+    // A click on the tacho overlay's read-outs: demo values.
+    void NAV_SOG_BIGClick();
     void SetScreen(int page);
     void BringSelfToForegroundTimerTimer();
 
