@@ -2,6 +2,7 @@
 
 #include "input/canbus.h"
 #include "input/canlinelist.h"
+#include "platform/textfile.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,7 +16,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -349,24 +349,18 @@ void CanUsbPage::showEvent(QShowEvent *event)
 
 void CanUsbPage::BitBtn14Click()
 {
-    QSaveFile file(traceFile);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    for (const QString &line : m_bus.link().trace().lines()) {
-        if (!ok)
-            break;
-        ok = file.write(line.toUtf8() + '\n') >= 0;
-    }
-    if (ok)
-        ok = file.commit();
-    else
-        file.cancelWriting();
-    if (ok) {
+    QByteArray bytes;
+    for (const QString &line : m_bus.link().trace().lines())
+        bytes += line.toUtf8() + '\n';
+    // Written beside and renamed over, every write checked: a full disk
+    // leaves the earlier trace whole.
+    QString error;
+    if (writeFileAtomically(traceFile, bytes, &error)) {
         showMessage(QStringLiteral("Thanks. You will find the trace on ") +
                     QDir::toNativeSeparators(traceFile));
     } else {
         showMessage(QStringLiteral("The trace could not be saved to ") +
-                    QDir::toNativeSeparators(traceFile) + QStringLiteral(": ") +
-                    file.errorString());
+                    QDir::toNativeSeparators(traceFile) + QStringLiteral(": ") + error);
     }
 }
 

@@ -18,6 +18,10 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using namespace velmo;
 
 namespace {
@@ -151,6 +155,7 @@ private slots:
     void hiddenTraceShowsOnceShown();
     void saveWritesTheTrace();
     void saveFailureIsReported();
+    void saveFailingHalfwayKeepsTheOldTrace();
     void stopAndRestartDriveThePort();
 };
 
@@ -512,6 +517,39 @@ void TestCanUsbPage::saveFailureIsReported()
     QCOMPARE(rig.messages.size(), 1);
     QVERIFY(rig.messages.first().startsWith(QStringLiteral("The trace could not be saved to ")));
     QVERIFY(!QFile::exists(rig.page->traceFile));
+}
+
+// A disk that fills up halfway through the save leaves the earlier trace whole.
+void TestCanUsbPage::saveFailingHalfwayKeepsTheOldTrace()
+{
+    Rig rig;
+    QTemporaryDir dir;
+    rig.page->traceFile = dir.filePath(QStringLiteral("BMWtrace.txt"));
+    const QByteArray old = "the trace of yesterday's drive\n";
+    {
+        QFile f(rig.page->traceFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    for (int i = 0; i < 200; ++i)
+        rig.bus->CANTrace(QStringLiteral("t1D62E000, a line of today's trace number %1").arg(i));
+    {
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        rig.click(QStringLiteral("BitBtn14"));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    QFile f(rig.page->traceFile);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), old);
+    QCOMPARE(rig.messages.size(), 1);
+    QVERIFY(rig.messages.first().startsWith(QStringLiteral("The trace could not be saved to ")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("BMWtrace.txt")});
 }
 
 void TestCanUsbPage::stopAndRestartDriveThePort()
