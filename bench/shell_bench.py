@@ -1,0 +1,328 @@
+#!/usr/bin/env python3
+"""Measures the real shell binary against a bare Qt window on a display of
+its own (Xvfb): start-up to the first painted frame and peak memory, idle
+wake-ups on the main menu, and CAN lines taken through a pseudo-terminal
+standing in for the adapter.
+
+    python3 bench/shell_bench.py --build build startup --runs 15
+    python3 bench/shell_bench.py --build build idle --seconds 60
+    python3 bench/shell_bench.py --build build pty --seconds 10
+
+The first painted frame is the first time Qt flushes a painted window to the
+display: Qt's own painting log ("qt.widgets.painting") says "Flushing" then,
+for the shell and the bare window alike, so neither program carries a hook.
+Every program is started with an argument list, never through a shell.
+"""
+
+import argparse
+import os
+import select
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+PAINT_RULES = "qt.widgets.painting.info=true"
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+class Display:
+    """An Xvfb server and a session bus of their own for the whole run."""
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], 10)
+            if not ready:
+                raise RuntimeError("Xvfb did not start")
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        os.close(read_end)
+        self.env = dict(os.environ)
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env["QT_QPA_PLATFORM"] = "xcb"
+        self.bus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--print-address"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.stdout.readline().strip()
+        return self
+
+    def __exit__(self, *exc):
+        for process in (self.bus, self.xvfb):
+            process.terminate()
+            process.wait()
+
+
+def read_status(pid):
+    """Peak resident memory (kB) and context switches over all threads."""
+    peak = 0
+    switches = 0
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                peak = int(line.split()[1])
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as status:
+                for line in status:
+                    if line.startswith(("voluntary_ctxt_switches:",
+                                        "nonvoluntary_ctxt_switches:")):
+                        switches += int(line.split()[1])
+        except FileNotFoundError:
+            pass
+    return peak, switches
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+
+class Program:
+    """One start of a program: the time from exec to its first flushed frame."""
+
+    def __init__(self, argv, env):
+        env = dict(env)
+        env["QT_LOGGING_RULES"] = PAINT_RULES
+        self.painted = threading.Event()
+        started = time.perf_counter()
+        self.process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.first_paint_ms = None
+        self._started = started
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+
+    def _read(self):
+        # Keeps draining, so a chatty program never blocks on a full pipe.
+        for line in self.process.stderr:
+            if self.first_paint_ms is None and b"Flushing" in line:
+                self.first_paint_ms = (time.perf_counter() - self._started) * 1000
+                self.painted.set()
+
+    def wait_painted(self, timeout=30):
+        if not self.painted.wait(timeout):
+            self.stop()
+            raise RuntimeError("no frame was painted")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self._reader.join(5)
+
+
+class Shell:
+    """Where the binaries are and a fresh program folder for each start."""
+
+    def __init__(self, build):
+        self.binary = os.path.join(build, "src", "velmo")
+        self.bare = os.path.join(build, "bench", "barewindow")
+        self.data = os.path.join(build, "defaultdata")
+        for path in (self.binary, self.bare, self.data):
+            if not os.path.exists(path):
+                sys.exit(f"missing {path}: build the targets velmo and barewindow")
+        self.temp = tempfile.TemporaryDirectory(prefix="velmo-bench-")
+
+    def home(self, ini=None):
+        home = tempfile.mkdtemp(dir=self.temp.name)
+        shutil.copytree(self.data, home, dirs_exist_ok=True)
+        if ini is not None:
+            with open(os.path.join(home, "VelmoA.ini"), "wb") as f:
+                f.write(ini)
+        return home
+
+    def argv(self, home):
+        return [self.binary, "--home", home]
+
+
+def median_line(name, values, unit):
+    return (f"{name:<14} median {statistics.median(values):9.1f} {unit}"
+            f"   min {min(values):9.1f}   max {max(values):9.1f}")
+
+
+def run_startup(shell, display, runs, settle):
+    shell_ms, bare_ms, shell_kb, bare_kb = [], [], [], []
+    for _ in range(runs):
+        # Alternating, so a slow moment of the machine falls on both.
+        for argv, times, peaks in ((shell.argv(shell.home()), shell_ms, shell_kb),
+                                   ([shell.bare], bare_ms, bare_kb)):
+            program = Program(argv, display.env)
+            program.wait_painted()
+            time.sleep(settle)
+            peak, _ = read_status(program.process.pid)
+            program.stop()
+            times.append(program.first_paint_ms)
+            peaks.append(peak / 1024)
+    print(f"exec -> first painted frame, {runs} alternating runs")
+    print(median_line("shell", shell_ms, "ms"))
+    print(median_line("bare window", bare_ms, "ms"))
+    print(f"ratio (medians)  {statistics.median(shell_ms) / statistics.median(bare_ms):.2f}x")
+    print(f"peak resident memory, {settle:g} s after the first frame")
+    print(median_line("shell", shell_kb, "MB"))
+    print(median_line("bare window", bare_kb, "MB"))
+    print(f"ratio (medians)  {statistics.median(shell_kb) / statistics.median(bare_kb):.2f}x")
+
+
+def run_idle(shell, display, seconds, settle):
+    print(f"idle, {seconds:g} s after {settle:g} s of settling (main menu for the shell)")
+    for name, argv in (("shell", shell.argv(shell.home())), ("bare window", [shell.bare])):
+        program = Program(argv, display.env)
+        program.wait_painted()
+        time.sleep(settle)
+        pid = program.process.pid
+        _, before = read_status(pid)
+        cpu_before = cpu_seconds(pid)
+        time.sleep(seconds)
+        _, after = read_status(pid)
+        cpu = cpu_seconds(pid) - cpu_before
+        program.stop()
+        print(f"{name:<14} {(after - before) / seconds:8.1f} wake-ups/s"
+              f"   {100 * cpu / seconds:5.2f} % of a core")
+
+
+def encoder(i):
+    """One detent right, one back left: every frame moves the selection."""
+    return 1000 * (i % 2)
+
+
+FRAMES = {
+    # The steering wheel's up key, as the car repeats it while held.
+    "steering": lambda i: "t1D62E000",
+    # The controller turned by one detent a frame, right and left.
+    "controller": lambda i: "t1B860F00%02X%02X2022" % (encoder(i) & 0xFF, encoder(i) >> 8),
+    # Body-bus traffic the shell passes over.
+    "other": lambda i: "t3308AABBCCDDEEFF0011",
+}
+
+
+class Adapter:
+    """The master side of a pseudo-terminal; the shell opens the slave."""
+
+    def __init__(self):
+        self.master, slave = os.openpty()
+        self.path = os.ttyname(slave)
+        # The shell's serial port sets raw mode when it opens the slave.
+        self._slave = slave
+        self.received = bytearray()
+        self._stop = False
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+
+    def _read(self):
+        while not self._stop:
+            ready, _, _ = select.select([self.master], [], [], 0.05)
+            if ready:
+                try:
+                    self.received += os.read(self.master, 4096)
+                except OSError:
+                    time.sleep(0.05)
+
+    def wait_for(self, text, timeout=15):
+        deadline = time.monotonic() + timeout
+        while text not in self.received:
+            if time.monotonic() > deadline:
+                raise RuntimeError("the shell did not open the adapter")
+            time.sleep(0.02)
+
+    def close(self):
+        self._stop = True
+        self._reader.join()
+        os.close(self._slave)
+        os.close(self.master)
+
+
+def feed(adapter, pid, kind, rate, seconds):
+    """Writes lines for `seconds`, at `rate` lines/s or flat out (rate 0);
+    a full pseudo-terminal blocks the writer, so what is written is what the
+    shell took, less one buffer."""
+    make = FRAMES[kind]
+    os.set_blocking(adapter.master, True)
+    cpu_before = cpu_seconds(pid)
+    start = time.perf_counter()
+    sent = 0
+    batch = 10 if rate else 200
+    while True:
+        now = time.perf_counter() - start
+        if now >= seconds:
+            break
+        if rate and sent >= rate * now:
+            time.sleep(min(0.002, batch / rate))
+            continue
+        data = "".join(make(sent + k) + "\r" for k in range(batch)).encode()
+        os.write(adapter.master, data)
+        sent += batch
+    elapsed = time.perf_counter() - start
+    cpu = cpu_seconds(pid) - cpu_before
+    return sent / elapsed, 100 * cpu / elapsed
+
+
+def run_pty(shell, display, seconds, rate):
+    print(f"CAN lines through a pseudo-terminal, {seconds:g} s each")
+    for kind in FRAMES:
+        adapter = Adapter()
+        ini = ("[CAN2ComPort]\r\nEnabled=1\r\nRadioGroup4.ItemIndex=0\r\n"
+               "[Ports]\r\nCOM1=" + adapter.path + "\r\n").encode()
+        program = Program(shell.argv(shell.home(ini)), display.env)
+        try:
+            program.wait_painted()
+            adapter.wait_for(b"\rO\r")
+            # The car shows its main menu: the shell takes the controller.
+            os.write(adapter.master, b"t1AA8F07F000000000000\r")
+            time.sleep(1.5)
+            pid = program.process.pid
+            paced, paced_cpu = feed(adapter, pid, kind, rate, seconds)
+            time.sleep(0.5)
+            flat, flat_cpu = feed(adapter, pid, kind, 0, seconds)
+        finally:
+            program.stop()
+            adapter.close()
+        print(f"{kind:<11} at {paced:6.0f} lines/s: {paced_cpu:5.1f} % of a core;"
+              f"   flat out: {flat:9.0f} lines/s at {flat_cpu:5.1f} %")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--build", default="build", help="the build folder")
+    sub = parser.add_subparsers(dest="what", required=True)
+    startup = sub.add_parser("startup")
+    startup.add_argument("--runs", type=int, default=15)
+    startup.add_argument("--settle", type=float, default=2.0)
+    idle = sub.add_parser("idle")
+    idle.add_argument("--seconds", type=float, default=60)
+    idle.add_argument("--settle", type=float, default=5.0)
+    pty = sub.add_parser("pty")
+    pty.add_argument("--seconds", type=float, default=10)
+    pty.add_argument("--rate", type=int, default=1000)
+    args = parser.parse_args()
+
+    shell = Shell(os.path.abspath(args.build))
+    with Display() as display:
+        if args.what == "startup":
+            run_startup(shell, display, args.runs, args.settle)
+        elif args.what == "idle":
+            run_idle(shell, display, args.seconds, args.settle)
+        else:
+            run_pty(shell, display, args.seconds, args.rate)
+
+
+if __name__ == "__main__":
+    main()
