@@ -79,7 +79,10 @@ void SimpleScreen::build(ShellContext &shell)
         m_title->raise();
     if (m_standIn) {
         // Over the panels, so it reads whichever of them has slid in.
-        m_standInNote = new QLabel(QStringLiteral("This feature is not built yet."), page());
+        m_standInNote = new QLabel(m_standIn->what.isEmpty()
+                                       ? QStringLiteral("This feature is not built yet.")
+                                       : m_standIn->what + QStringLiteral(": not built yet."),
+                                   page());
         m_standInNote->setObjectName(QStringLiteral("standInNote"));
         m_standInNote->setTextFormat(Qt::PlainText);
         m_standInNote->setAlignment(Qt::AlignCenter);
@@ -93,9 +96,10 @@ void SimpleScreen::build(ShellContext &shell)
     }
 }
 
-void SimpleScreen::standIn(const QString &wheel, const QString &mover, ScreenId back)
+void SimpleScreen::standIn(const QString &wheel, const QString &mover, ScreenId back,
+                           const QString &what)
 {
-    m_standIn = StandIn{wheel, mover, back};
+    m_standIn = StandIn{wheel, mover, back, what};
     if (!m_keys)
         setKeys(std::make_unique<StandInKeys>(*this, wheel));
 }

@@ -54,7 +54,9 @@ public:
     // and the way back works. With a wheel, F3 then Q on it leaves; without
     // one, Q alone. Leaving slides `mover` out when it is in (its return
     // runs), else goes straight to `back`.
-    void standIn(const QString &wheel, const QString &mover, ScreenId back);
+    // `what` names the feature on a page without a title of its own.
+    void standIn(const QString &wheel, const QString &mover, ScreenId back,
+                 const QString &what = {});
     // The way back of a stand-in, as its wheel's back push or Q runs it.
     void leaveStandIn();
 
@@ -83,6 +85,7 @@ private:
         QString wheel;
         QString mover;
         ScreenId back;
+        QString what;
     };
     std::optional<StandIn> m_standIn;
     QLabel *m_standInNote = nullptr;

@@ -286,8 +286,8 @@ void MediaModule::plug(ShellContext &shell)
         nav.SetScreen(ScreenId::Start);
         nav.repaint();
     });
-    camera->standIn(QStringLiteral("MinMaxCamera1"), QStringLiteral("cameramover"),
-                    ScreenId::Start);
+    camera->standIn(QStringLiteral("MinMaxCamera1"), QStringLiteral("cameramover"), ScreenId::Start,
+                    QStringLiteral("Rear camera"));
     shell.screens.addScreen(camera);
 
     shell.screens.addScreen(new SimpleScreen(

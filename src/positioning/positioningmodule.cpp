@@ -291,7 +291,7 @@ void PositioningModule::createScreens(ShellContext &shell)
             haptics.SetHaptics(2);
         },
         this);
-    map->standIn({}, {}, ScreenId::Fahrtenbuch);
+    map->standIn({}, {}, ScreenId::Fahrtenbuch, QStringLiteral("Map"));
     map->setKeys(std::make_unique<MapKeys>(MapKeys::Parts{}));
     shell.screens.addScreen(map);
     Label42 = new QLabel(mapAltitudeText(MapAltitude), map->page());
