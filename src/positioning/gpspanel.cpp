@@ -112,21 +112,45 @@ GpsPanel::GpsPanel(QWidget *parent) : QWidget(parent)
         {"Nearest camera", "RadarWarning_distance"},
         {"Second camera", "Second_RadarWarning_distance"},
         {"Warning distance", "RadarSensitivityLabel"}};
+    // A narrow column beside the radar: each caption above its value.
+    grid->setVerticalSpacing(0);
     int row = 0;
     for (const auto &[caption, name] : rows) {
-        auto *title = new QLabel(QString::fromLatin1(caption), this);
-        title->setStyleSheet(QStringLiteral("color: #9fb3c2;"));
+        if (*caption) {
+            auto *title = new QLabel(QString::fromLatin1(caption), this);
+            title->setStyleSheet(QStringLiteral("color: #9fb3c2; font-size: 11px;"));
+            grid->addWidget(title, row++, 0);
+        }
         auto *value = new QLabel(this);
         value->setObjectName(QString::fromLatin1(name));
         value->setTextFormat(Qt::PlainText);
-        value->setStyleSheet(QStringLiteral("color: white;"));
+        value->setStyleSheet(QStringLiteral("color: white; font-size: 13px;"));
         m_labels.insert(value->objectName(), value);
-        grid->addWidget(title, row, 0);
-        grid->addWidget(value, row, 1);
-        ++row;
+        grid->addWidget(value, row++, 0);
     }
+    grid->setRowStretch(row, 1);
     m_compass = new CompassWidget(this);
-    grid->addWidget(m_compass, 0, 2, 4, 1, Qt::AlignCenter);
+    m_compass->hide(); // until the screen places it
+}
+
+RadarPaintBox::RadarPaintBox(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("seekarte"));
+}
+
+void RadarPaintBox::showBitmap(const QImage &bitmap)
+{
+    m_bitmap = bitmap;
+    update();
+}
+
+void RadarPaintBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_bitmap.isNull())
+        painter.fillRect(rect(), Qt::black);
+    else
+        painter.drawImage(0, 0, m_bitmap);
 }
 
 void GpsPanel::showLabels(const GpsLabels &l)

@@ -4,6 +4,7 @@
 #include "positioning/speedcams.h"
 
 #include <QHash>
+#include <QImage>
 #include <QWidget>
 
 class QButtonGroup;
@@ -58,6 +59,8 @@ class GpsPanel : public QWidget
     Q_OBJECT
 public:
     explicit GpsPanel(QWidget *parent = nullptr);
+    // The compass; the screen places it where there is room.
+    CompassWidget *compass() const { return m_compass; }
 
     void showLabels(const GpsLabels &labels);
     // The speed-camera labels: limit, distances and the sensitivity.
@@ -67,6 +70,22 @@ public:
 private:
     QHash<QString, QLabel *> m_labels;
     CompassWidget *m_compass = nullptr;
+};
+
+// The radar's paint box (seekarte): shows the bitmap it was last given.
+class RadarPaintBox : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RadarPaintBox(QWidget *parent = nullptr);
+    void showBitmap(const QImage &bitmap);
+    const QImage &shownBitmap() const { return m_bitmap; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage m_bitmap;
 };
 
 // The POI screen's option menu: "Return", the sensitivity steps and the

@@ -12,14 +12,17 @@
 #include "core/settingspages.h"
 #include "core/settingswriter.h"
 #include "core/simplescreen.h"
+#include "core/skinloader.h"
 #include "core/timers.h"
 #include "platform/serialport.h"
 #include "positioning/gpspanel.h"
 #include "positioning/positioning.h"
 #include "positioning/positioningkeys.h"
+#include "positioning/radarpicture.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -31,6 +34,8 @@ namespace {
 constexpr int kPortsNotebookPage = 6;
 // The built-in port when none is chosen: COM3.
 constexpr int kBuiltInPort = 2;
+// The radar picture, square.
+constexpr int kRadarSize = 344;
 } // namespace
 
 void readPositioningSettings(const IniFile &ini, bool readFailed, const QString &programFolder,
@@ -101,15 +106,35 @@ void PositioningModule::plug(ShellContext &shell)
             m_alert->MoveOut();
     });
 
-    m_gpsPanel = new GpsPanel(m_poi->mover(QStringLiteral("radar_mover")));
-    m_gpsPanel->setGeometry(80, 62, 500, 400);
+    SpeedCamWarner &warner0 = pos.warner();
+    TBMW7erMovePanel *radar = m_poi->mover(QStringLiteral("radar_mover"));
+    m_gpsPanel = new GpsPanel(radar);
+    m_gpsPanel->setGeometry(78, 52, 168, 420);
+    // The radar beside the readings, the scale under it, the compass in its
+    // corner.
+    Panel46 = new QWidget(radar);
+    Panel46->setObjectName(QStringLiteral("Panel46"));
+    Panel46->setGeometry(244, 74, kRadarSize, kRadarSize);
+    seekarte = new RadarPaintBox(Panel46);
+    seekarte->setGeometry(0, 0, kRadarSize, kRadarSize);
+    m_radarBitmap = QImage(kRadarSize, kRadarSize, QImage::Format_RGB32);
+    m_radarBitmap.fill(Qt::black);
+    seekarte->showBitmap(m_radarBitmap);
+    CompassWidget *compass = m_gpsPanel->compass();
+    compass->setParent(Panel46);
+    compass->setGeometry(4, 4, 60, 60);
+    compass->show();
+    Nav_scale->setGeometry(244, 424, 200, 24);
+    Nav_scale->raise();
+    connect(&warner0, &SpeedCamWarner::radarChecked, this, [this] { seekartePaint(); });
+    connect(&warner0, &SpeedCamWarner::redrawRequested, this, [this] { seekartePaint(); });
     connect(&pos.processor(), &GpsProcessor::blockProcessed, this, [this] {
         m_gpsPanel->showLabels(m_positioning->processor().labels);
         m_gpsPanel->showCameraLabels(m_positioning->warner());
     });
     m_radarMenu = new RadarMenu(m_poi->mover(QStringLiteral("Radar_Mover_Menue")));
     m_radarMenu->setGeometry(0, 0, 329, 480);
-    SpeedCamWarner &warner = pos.warner();
+    SpeedCamWarner &warner = warner0;
     connect(m_radarMenu, &RadarMenu::returnClicked, this,
             [this] { m_poi->mover(QStringLiteral("Radar_Mover_Menue"))->MoveOut(); });
     connect(m_radarMenu, &RadarMenu::sensitivityUp, this, [this, &warner] {
@@ -138,6 +163,7 @@ void PositioningModule::plug(ShellContext &shell)
     poi.entries = m_radarMenu;
     poi.scaleLabel = Nav_scale;
     poi.scale = &RadarScale;
+    poi.redraw = [this] { seekartePaint(); };
 
     sensorlabel = new QLabel(QStringLiteral("POI"), shell.topBar);
     sensorlabel->setObjectName(QStringLiteral("sensorlabel"));
@@ -310,6 +336,22 @@ void PositioningModule::createScreens(ShellContext &shell)
     mapParts.altitude = &MapAltitude;
     mapParts.follow = &MapFollow;
     map->setKeys(std::make_unique<MapKeys>(mapParts));
+}
+
+void PositioningModule::seekartePaint()
+{
+    // With the warnings off the picture keeps its last content.
+    const SpeedCamWarner &warner = m_positioning->warner();
+    if (!warner.Global_radarwarning())
+        return;
+    drawRadar(m_radarBitmap, m_radarBackground, RadarScale, warner.radarPoints,
+              warner.RadarWarningDistance, QLocale::system());
+    seekarte->showBitmap(m_radarBitmap);
+}
+
+void PositioningModule::applySkin(const SkinImages &skin)
+{
+    m_radarBackground = skin.get(QStringLiteral("karte1"));
 }
 
 void PositioningModule::MinMaxRadarImage1ButtonBack(quint16 meaning)

@@ -2,6 +2,7 @@
 
 #include "core/module.h"
 
+#include <QImage>
 #include <QStringList>
 
 #include <functional>
@@ -20,6 +21,7 @@ class NamedTimer;
 class Positioning;
 class PoiKeys;
 class RadarMenu;
+class RadarPaintBox;
 class SerialPort;
 class SimpleScreen;
 class TBMW7erMovePanel;
@@ -86,6 +88,9 @@ public:
     // The back events of the radar's and the drivers log's wheels: select
     // opens the option menu, back slides the screen away to the main menu.
     void MinMaxRadarImage1ButtonBack(quint16 meaning);
+    // Redraws the radar picture (warnings on) and shows it.
+    void seekartePaint();
+    void applySkin(const SkinImages &skin) override;
     void MinMaxLOGImage1ButtonBack(quint16 meaning);
 
     // The radar's range and the map's view, kept for the whole run.
@@ -93,6 +98,8 @@ public:
     double MapAltitude = 1;
     bool MapFollow = true;
     QLabel *Nav_scale = nullptr;
+    QWidget *Panel46 = nullptr;
+    RadarPaintBox *seekarte = nullptr;
     QLabel *Label42 = nullptr;
     QLabel *MappointHALT = nullptr;
 
@@ -116,6 +123,8 @@ private:
     SimpleScreen *m_poi = nullptr;
     SimpleScreen *m_log = nullptr;
     PoiKeys *m_poiKeys = nullptr;
+    QImage m_radarBitmap;
+    QImage m_radarBackground;
     TBMW7erMovePanel *m_alert = nullptr;
     NamedTimer *m_logControlCreate = nullptr;
     // The drivers log's first visit shows the map while the log builds.

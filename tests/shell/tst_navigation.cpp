@@ -8,9 +8,12 @@
 #include "input/keys.h"
 #include "online/onlinemodule.h"
 #include "platform/platform.h"
+#include "positioning/gpspanel.h"
 #include "positioning/positioning.h"
 #include "positioning/positioningkeys.h"
 #include "positioning/positioningmodule.h"
+#include "positioning/radarpicture.h"
+#include "positioning/speedcams.h"
 #include "shell/application.h"
 #include "shell/mainwindow.h"
 #include "shell/menuscreen.h"
@@ -498,6 +501,27 @@ private slots:
         QCOMPARE(edit->text().toLower(), QStringLiteral("t1d6"));
         QTest::keyClick(edit, Qt::Key_Alt);
         QCOMPARE(restarts(), 1);
+    }
+
+    // The radar picture is redrawn by a range step while the warnings are
+    // on, and keeps its content while they are off.
+    void theRadarIsDrawnOnARangeStep()
+    {
+        Shell s;
+        s.form->SetScreen(pageOf(ScreenId::POI));
+        PositioningModule &pos = s.form->positioningModule();
+        SpeedCamWarner &warner = pos.positioning().warner();
+        if (warner.Global_radarwarning())
+            warner.RadarSystemMessageClick();
+        const QImage before = pos.seekarte->shownBitmap();
+        s.form->dispatcher().PressKey(vk::F8);
+        QCOMPARE(pos.seekarte->shownBitmap(), before);
+        warner.RadarSystemMessageClick();
+        QVERIFY(warner.Global_radarwarning());
+        s.form->dispatcher().PressKey(vk::F9);
+        const QImage drawn = pos.seekarte->shownBitmap();
+        QCOMPARE(drawn.size(), QSize(344, 344));
+        QCOMPARE(drawn.pixel(PolarPoint(QPoint(172, 172), 40, 35.0)) & 0xFFFFFF, 0xFF0000u);
     }
 
     void radarScaleLadder_data()
