@@ -129,8 +129,20 @@ GpsPanel::GpsPanel(QWidget *parent) : QWidget(parent)
         grid->addWidget(value, row++, 0);
     }
     grid->setRowStretch(row, 1);
+    m_labels.value(QStringLiteral("RadarWarning_distance"))->installEventFilter(this);
     m_compass = new CompassWidget(this);
     m_compass->hide(); // until the screen places it
+}
+
+bool GpsPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
+        watched == m_labels.value(QStringLiteral("RadarWarning_distance"))) {
+        emit distanceClicked();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 RadarPaintBox::RadarPaintBox(QWidget *parent) : QWidget(parent)

@@ -62,6 +62,14 @@ public:
     // The compass; the screen places it where there is room.
     CompassWidget *compass() const { return m_compass; }
 
+signals:
+    // A click on the nearest camera's distance (RadarWarning_distance).
+    void distanceClicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public:
     void showLabels(const GpsLabels &labels);
     // The speed-camera labels: limit, distances and the sensitivity.
     void showCameraLabels(const SpeedCamWarner &warner);

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -128,6 +129,18 @@ void PositioningModule::plug(ShellContext &shell)
     Nav_scale->raise();
     connect(&warner0, &SpeedCamWarner::radarChecked, this, [this] { seekartePaint(); });
     connect(&warner0, &SpeedCamWarner::redrawRequested, this, [this] { seekartePaint(); });
+    connect(m_gpsPanel, &GpsPanel::distanceClicked, this,
+            &PositioningModule::RadarWarning_distanceClick);
+    // The alert slides over the radar: the picture is shown again after it.
+    for (auto done : {&TBMW7erMovePanel::OnMoveInComplete, &TBMW7erMovePanel::OnMoveOutComplete})
+        connect(m_alert, done, seekarte, [this] { seekarte->showBitmap(m_radarBitmap); });
+    if (!showMessage)
+        showMessage = [this](const QString &text) {
+            QMessageBox box(QMessageBox::Information, QStringLiteral("Velmo"), text,
+                            QMessageBox::Ok, seekarte->window());
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
+        };
     connect(&pos.processor(), &GpsProcessor::blockProcessed, this, [this] {
         m_gpsPanel->showLabels(m_positioning->processor().labels);
         m_gpsPanel->showCameraLabels(m_positioning->warner());
@@ -347,6 +360,13 @@ void PositioningModule::seekartePaint()
     drawRadar(m_radarBitmap, m_radarBackground, RadarScale, warner.radarPoints,
               warner.RadarWarningDistance, QLocale::system());
     seekarte->showBitmap(m_radarBitmap);
+}
+
+void PositioningModule::RadarWarning_distanceClick()
+{
+    if (showMessage)
+        showMessage(QString::number(seekarte->width()) + QLatin1Char('x') +
+                    QString::number(seekarte->height()));
 }
 
 void PositioningModule::applySkin(const SkinImages &skin)

@@ -90,6 +90,10 @@ public:
     void MinMaxRadarImage1ButtonBack(quint16 meaning);
     // Redraws the radar picture (warnings on) and shows it.
     void seekartePaint();
+    // The paint area's size, width + "x" + height.
+    void RadarWarning_distanceClick();
+    // Shows a message to the user; a message box unless replaced (tests).
+    std::function<void(const QString &text)> showMessage;
     void applySkin(const SkinImages &skin) override;
     void MinMaxLOGImage1ButtonBack(quint16 meaning);
 

@@ -524,6 +524,17 @@ private slots:
         QCOMPARE(drawn.pixel(PolarPoint(QPoint(172, 172), 40, 35.0)) & 0xFFFFFF, 0xFF0000u);
     }
 
+    void theNearestDistanceTellsThePictureSize()
+    {
+        Shell s;
+        PositioningModule &pos = s.form->positioningModule();
+        QStringList shown;
+        pos.showMessage = [&shown](const QString &text) { shown << text; };
+        QTest::mouseClick(pos.gpsPanel()->label(QStringLiteral("RadarWarning_distance")),
+                          Qt::LeftButton);
+        QCOMPARE(shown, QStringList{QStringLiteral("344x344")});
+    }
+
     void radarScaleLadder_data()
     {
         QTest::addColumn<double>("scale");
