@@ -168,8 +168,12 @@ void PositioningModule::plug(ShellContext &shell)
         if (!core.SuspendPending && window)
             window->setFocus(Qt::OtherFocusReason);
     });
+    HapticsControl &haptics = shell.haptics;
     connect(m_poi->mover(QStringLiteral("Radar_Mover_Menue")), &TBMW7erMovePanel::OnMoveInComplete,
-            m_radarMenu, [this] { m_radarMenu->focusEntry(0); });
+            m_radarMenu, [this, &haptics] {
+                m_radarMenu->focusEntry(0);
+                haptics.SetHaptics(1);
+            });
     PoiKeys::Parts &poi = m_poiKeys->parts();
     poi.menu = m_poi->mover(QStringLiteral("Radar_Mover_Menue"));
     poi.wheel = m_poi->wheel(QStringLiteral("MinMaxRadarImage1"));

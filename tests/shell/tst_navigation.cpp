@@ -524,6 +524,36 @@ private slots:
         QCOMPARE(drawn.pixel(PolarPoint(QPoint(172, 172), 40, 35.0)) & 0xFFFFFF, 0xFF0000u);
     }
 
+    // The radar's option menu: in with the wheel's select, "Return" focused
+    // and the fine feel; the turns walk it; C on "Return" slides it out.
+    void theRadarMenuIsWorkedByTheController()
+    {
+        Shell s;
+        s.form->SetScreen(pageOf(ScreenId::POI));
+        TBMW7erMovePanel *menu = s.form->mover(QStringLiteral("Radar_Mover_Menue"));
+        RadarMenu *entries = s.form->positioningModule().radarMenu();
+        KeyDispatcher &keys = s.form->dispatcher();
+        s.haptics.calls.clear();
+        keys.PressKey(vk::F3);
+        keys.PressKey(vk::C);
+        QTRY_VERIFY(menu->isMovingIn() || menu->isResting());
+        finishSlide(menu);
+        QCOMPARE(entries->focusedEntry(), 0);
+        QCOMPARE(s.haptics.calls.last(), QStringLiteral("1"));
+        keys.PressKey(vk::F8);
+        keys.PressKey(vk::F8);
+        keys.PressKey(vk::F8);
+        keys.PressKey(vk::F8);
+        QCOMPARE(entries->focusedEntry(), 3);
+        for (int i = 0; i < 3; ++i)
+            keys.PressKey(vk::F9);
+        keys.PressKey(vk::C);
+        QVERIFY(menu->isMovingOut());
+        finishSlide(menu);
+        QCOMPARE(s.haptics.calls.last(), QStringLiteral("2"));
+        QCOMPARE(s.form->currentScreen(), pageOf(ScreenId::POI));
+    }
+
     void theNearestDistanceTellsThePictureSize()
     {
         Shell s;
