@@ -95,9 +95,12 @@ def cpu_seconds(pid):
 class Program:
     """One start of a program: the time from exec to its first flushed frame."""
 
-    def __init__(self, argv, env):
+    def __init__(self, argv, env, watch_paint=True):
         env = dict(env)
-        env["QT_LOGGING_RULES"] = PAINT_RULES
+        # The log costs the program a write per painted widget: only the
+        # start-up figures switch it on.
+        if watch_paint:
+            env["QT_LOGGING_RULES"] = PAINT_RULES
         self.painted = threading.Event()
         started = time.perf_counter()
         self.process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
@@ -183,10 +186,9 @@ def run_startup(shell, display, runs, settle):
 
 
 def run_idle(shell, display, seconds, settle):
-    print(f"idle, {seconds:g} s after {settle:g} s of settling (main menu for the shell)")
+    print(f"idle, {seconds:g} s after {settle:g} s from the start (main menu for the shell)")
     for name, argv in (("shell", shell.argv(shell.home())), ("bare window", [shell.bare])):
-        program = Program(argv, display.env)
-        program.wait_painted()
+        program = Program(argv, display.env, watch_paint=False)
         time.sleep(settle)
         pid = program.process.pid
         _, before = read_status(pid)
@@ -281,9 +283,8 @@ def run_pty(shell, display, seconds, rate):
         adapter = Adapter()
         ini = ("[CAN2ComPort]\r\nEnabled=1\r\nRadioGroup4.ItemIndex=0\r\n"
                "[Ports]\r\nCOM1=" + adapter.path + "\r\n").encode()
-        program = Program(shell.argv(shell.home(ini)), display.env)
+        program = Program(shell.argv(shell.home(ini)), display.env, watch_paint=False)
         try:
-            program.wait_painted()
             adapter.wait_for(b"\rO\r")
             # The car shows its main menu: the shell takes the controller.
             os.write(adapter.master, b"t1AA8F07F000000000000\r")

@@ -171,13 +171,23 @@ void TBMW7erListbox_nofile::setItemIndex(int index)
 {
     if (index < 0 || index >= m_items.size())
         index = -1;
+    const int oldIndex = m_itemIndex;
+    const int oldTop = m_topIndex;
     if (index >= 0)
         m_topIndex = listrows::topToShow(index, m_topIndex, visibleRowCount(), count());
     if (index != m_itemIndex) {
         m_itemIndex = index;
         emit itemIndexChanged(index);
     }
-    update();
+    if (m_topIndex != oldTop) {
+        update();
+        return;
+    }
+    // A row paints only inside its own band: repaint the two that changed.
+    for (int row : {oldIndex, index}) {
+        if (row >= m_topIndex)
+            update(0, (row - m_topIndex) * m_rowHeight, width(), m_rowHeight);
+    }
 }
 
 void TBMW7erListbox_nofile::setTopIndex(int index)

@@ -202,7 +202,7 @@ void CanUsbLink::finishInit()
 
 bool CanUsbLink::writeText(const QByteArray &bytes)
 {
-    const qint64 written = m_port->write(bytes);
+    const qint64 written = m_port->writeNow(bytes);
     if (written == bytes.size())
         return true;
     if (debugMode())

@@ -114,6 +114,15 @@ qint64 QtSerialPort::write(const QByteArray &data)
     return m_port->write(data);
 }
 
+qint64 QtSerialPort::writeNow(const QByteArray &data)
+{
+    const qint64 accepted = write(data);
+    // Writes what the device takes now; the rest goes when it is ready.
+    if (accepted > 0)
+        m_port->flush();
+    return accepted;
+}
+
 bool QtSerialPort::flush()
 {
     if (!m_port->isOpen())

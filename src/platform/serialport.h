@@ -36,6 +36,10 @@ public:
     // must follow the bytes on the wire can be timed from here. Returns
     // whether nothing is left queued.
     virtual bool flush() { return isOpen(); }
+    // write() that hands the bytes to the device at once, without waiting
+    // for a slow one: a frame for the car must not wait behind the next
+    // pass of the event loop (and the paint it brings).
+    virtual qint64 writeNow(const QByteArray &data) { return write(data); }
     virtual QString device() const = 0;
 
 signals:
@@ -57,6 +61,7 @@ public:
     bool isOpen() const override;
     qint64 write(const QByteArray &data) override;
     bool flush() override;
+    qint64 writeNow(const QByteArray &data) override;
     QString device() const override { return m_device; }
 
 private:

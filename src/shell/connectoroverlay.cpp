@@ -4,6 +4,9 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QRegion>
+
+#include <algorithm>
 
 namespace velmo {
 
@@ -21,7 +24,7 @@ ConnectorOverlay::ConnectorOverlay(TBMW7erListbox_nofile *list, ConnectorList ki
         return c.isValid() ? c : toQColor(ColorScheme::FrameColorValue);
     };
     if (list)
-        connect(list, &TBMW7erListbox_nofile::itemIndexChanged, this, [this] { update(); });
+        connect(list, &TBMW7erListbox_nofile::itemIndexChanged, this, [this] { lineMoved(); });
     init();
 }
 
@@ -60,7 +63,34 @@ void ConnectorOverlay::setActive(bool on)
     if (on == m_active)
         return;
     m_active = on;
-    update();
+    lineMoved();
+}
+
+void ConnectorOverlay::lineMoved()
+{
+    QRegion dirty(m_drawn);
+    dirty += lineArea();
+    if (!dirty.isEmpty())
+        update(dirty);
+}
+
+QPoint ConnectorOverlay::listOffset() const
+{
+    if (!m_host)
+        return {};
+    QWidget *top = m_list->window();
+    return m_host->mapFrom(top, m_list->mapTo(top, QPoint(0, 0)));
+}
+
+QRect ConnectorOverlay::lineArea() const
+{
+    const std::optional<ConnectorLine> line = currentLine();
+    if (!line || (m_host && !m_list->isVisibleTo(m_host)))
+        return {};
+    const QRect corners = QRect(line->start, line->bend) | QRect(line->bend, line->end);
+    // Square caps of the wider pen reach half its width past each end.
+    const int pen = std::max(ConnectorLine::FirstPenWidth, ConnectorLine::SecondPenWidth);
+    return corners.normalized().adjusted(-pen, -pen, pen, pen).translated(listOffset());
 }
 
 bool ConnectorOverlay::eventFilter(QObject *watched, QEvent *event)
@@ -101,18 +131,12 @@ QColor ConnectorOverlay::lineColor() const
 
 void ConnectorOverlay::paintEvent(QPaintEvent *)
 {
+    m_drawn = lineArea();
     const std::optional<ConnectorLine> line = currentLine();
-    if (!line)
+    if (!line || m_drawn.isEmpty())
         return;
-    QPoint offset; // list coordinates → ours
-    if (m_host) {
-        if (!m_list->isVisibleTo(m_host))
-            return;
-        QWidget *top = m_list->window();
-        offset = m_host->mapFrom(top, m_list->mapTo(top, QPoint(0, 0)));
-    }
     QPainter p(this);
-    p.translate(offset);
+    p.translate(listOffset()); // list coordinates → ours
     const QColor color = lineColor();
     p.setPen(QPen(color, ConnectorLine::FirstPenWidth));
     p.drawLine(line->start, line->bend);

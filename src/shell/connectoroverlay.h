@@ -46,7 +46,7 @@ public:
     // Off: no line (page 1 shows it only while its folder panel is in).
     bool isActive() const { return m_active; }
     void setActive(bool on);
-    void refresh() { update(); }
+    void refresh() { lineMoved(); }
 
     // The line as drawn now, in the list's own coordinates; nothing when
     // there is no row to point at.
@@ -60,12 +60,20 @@ protected:
 private:
     void init();
     void followGeometry();
+    // Repaints where the line was and where it is now, nothing else: the
+    // overlay covers the whole host, and a full update would repaint every
+    // control beneath it on each step of the controller.
+    void lineMoved();
+    // Where the line is drawn now, in our coordinates, pens included.
+    QRect lineArea() const;
+    QPoint listOffset() const;
 
     QPointer<QWidget> m_list;
     QPointer<QWidget> m_host;
     ConnectorList m_kind;
     std::function<ListPosition()> m_position;
     bool m_active = true;
+    QRect m_drawn; // the area of the line last painted
 };
 
 } // namespace velmo

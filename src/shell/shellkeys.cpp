@@ -103,7 +103,9 @@ int ShellKeys::currentScreen() const
 
 void ShellKeys::repaint()
 {
-    m_window.update();
+    // Every control a key changes (a list's rows, a wheel, a panel shown or
+    // hidden) marks its own area for painting; painting the whole window on
+    // top of that would cost a full frame on every step of the controller.
 }
 
 void ShellKeys::takeKeyboardFocus()

@@ -2,15 +2,18 @@
 // test holds the master side; the bus opens the slave path with the real
 // serial port class, once as a bus alone and once inside the whole shell,
 // started from its settings file the way the program starts.
+#include "controls/textlistbox.h"
 #include "input/canbus.h"
 #include "input/keys.h"
 #include "platform/platform.h"
 #include "platform/serialport.h"
 #include "shell/application.h"
+#include "shell/mainwindow.h"
 #include "shell/startup.h"
 #include "support/canrecorder.h"
 #include "support/fakeplatform.h"
 
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
@@ -22,6 +25,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <stdlib.h>
 #include <thread>
@@ -188,6 +192,56 @@ protected:
     }
 };
 
+// What the adapter had received when the window next began to paint after
+// `arm()`: a frame for the car must not wait behind the paint.
+class WireAtPaint : public QObject
+{
+public:
+    WireAtPaint(QWidget *window, PtyAdapter &adapter) : m_window(window), m_adapter(adapter)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~WireAtPaint() override { qApp->removeEventFilter(this); }
+    void arm() { m_armed = true; }
+    std::optional<QByteArray> seen;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (m_armed && !seen && e->type() == QEvent::Paint) {
+            auto *w = qobject_cast<QWidget *>(watched);
+            if (w && w->window() == m_window)
+                seen = m_adapter.received();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    PtyAdapter &m_adapter;
+    bool m_armed = false;
+};
+
+// The pixels on the screen are those a full repaint of the window gives:
+// painting only what changed left nothing stale behind.
+bool screenIsFullRepaint(QWidget *window)
+{
+    QBackingStore *store = window->backingStore();
+    const auto *shown = store ? dynamic_cast<const QImage *>(store->paintDevice()) : nullptr;
+    if (!shown)
+        return false;
+    const QImage full = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return shown->copy(window->rect()).convertToFormat(QImage::Format_RGB32) == full;
+}
+
+QByteArray controllerFrame(int encoder)
+{
+    const auto hex = [](int v) {
+        return QByteArray::number(v & 0xFF, 16).toUpper().rightJustified(2, '0');
+    };
+    return "t1B860F00" + hex(encoder) + hex(encoder >> 8) + "2022\r";
+}
+
 // The whole shell as the program starts it, with the real serial ports and
 // the adapter enabled on COM1, which the settings file maps to a link in the
 // program folder (as udev names a USB adapter by its id); replugging points
@@ -265,6 +319,7 @@ private slots:
     void unpluggedAdapterComesBack();
     void startUpGapOnTheWire();
     void debugModeOutput();
+    void controllerStepOnScreen();
 };
 
 void TestCanUsbPty::adapterRoundTrip()
@@ -407,6 +462,51 @@ void TestCanUsbPty::debugModeOutput()
     car.link().BitBtn13Click();
     car.app->canBus().SetHaptics(1);
     QVERIFY(car.debug.contains("Error 0003"));
+}
+
+void TestCanUsbPty::controllerStepOnScreen()
+{
+    PtyAdapter adapter;
+    QVERIFY(adapter.open());
+    CarShell car(adapter.slavePath());
+    TForm1 *window = car.app->window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *menu = window->findChild<TBMW7erListbox_nofile *>(QStringLiteral("StartMenueBox"));
+    QVERIFY(menu);
+    QVERIFY(adapter.waitFor("\rO\r"));
+    QTRY_VERIFY(!car.link().initInProgress());
+
+    // The car shows its main menu: the shell answers and takes the controller.
+    const QByteArray menuEvidence("t1AA8F17F0AFF0000207F\r");
+    adapter.write("t1AA8F07F000000000000\r");
+    QVERIFY(adapter.waitFor(menuEvidence));
+    const int selected = menu->itemIndex();
+
+    // A turn past the counter's end: the selection moves and the controller
+    // gets its feel back in the same step. The frame is on the wire before
+    // the window paints the step.
+    WireAtPaint wire(window, adapter);
+    const qsizetype mark = adapter.received().size();
+    QObject::connect(menu, &TBMW7erListbox_nofile::itemIndexChanged, &wire,
+                     [&wire] { wire.arm(); });
+    adapter.write(controllerFrame(30500));
+    QTRY_VERIFY(wire.seen.has_value());
+    QCOMPARE(menu->itemIndex(), selected + 1);
+    QVERIFY(adapter.waitFor(menuEvidence, mark));
+    QCOMPARE(wire.seen->mid(mark), adapter.received().mid(mark));
+
+    // Steps down and back up: what is shown is what a full repaint shows.
+    const struct
+    {
+        int encoder;
+        int selection;
+    } steps[] = {{200, 2}, {400, 3}, {600, 4}, {400, 3}, {200, 2}, {0, 1}};
+    for (const auto &step : steps) {
+        adapter.write(controllerFrame(step.encoder));
+        QTRY_COMPARE(menu->itemIndex(), selected + step.selection);
+        QTRY_VERIFY(screenIsFullRepaint(window));
+    }
 }
 
 QTEST_MAIN(TestCanUsbPty)
