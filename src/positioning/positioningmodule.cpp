@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -363,6 +364,7 @@ void PositioningModule::seekartePaint()
         return;
     drawRadar(m_radarBitmap, m_radarBackground, RadarScale, warner.radarPoints,
               warner.RadarWarningDistance, QLocale::system());
+    m_radarDrawn = true;
     seekarte->showBitmap(m_radarBitmap);
 }
 
@@ -376,6 +378,13 @@ void PositioningModule::RadarWarning_distanceClick()
 void PositioningModule::applySkin(const SkinImages &skin)
 {
     m_radarBackground = skin.get(QStringLiteral("karte1"));
+    // Until the first drawing the paint box shows the bare map.
+    if (!m_radarDrawn && !m_radarBackground.isNull()) {
+        QPainter painter(&m_radarBitmap);
+        painter.drawImage(m_radarBitmap.rect(), m_radarBackground);
+        painter.end();
+        seekarte->showBitmap(m_radarBitmap);
+    }
 }
 
 void PositioningModule::MinMaxRadarImage1ButtonBack(quint16 meaning)

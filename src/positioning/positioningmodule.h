@@ -129,6 +129,7 @@ private:
     PoiKeys *m_poiKeys = nullptr;
     QImage m_radarBitmap;
     QImage m_radarBackground;
+    bool m_radarDrawn = false;
     TBMW7erMovePanel *m_alert = nullptr;
     NamedTimer *m_logControlCreate = nullptr;
     // The drivers log's first visit shows the map while the log builds.

@@ -514,6 +514,8 @@ private slots:
         if (warner.Global_radarwarning())
             warner.RadarSystemMessageClick();
         const QImage before = pos.seekarte->shownBitmap();
+        // Before any drawing: the skin's bare map, not a black square.
+        QVERIFY(before.pixel(170, 170) != qRgb(0, 0, 0) || before.pixel(10, 10) != qRgb(0, 0, 0));
         s.form->dispatcher().PressKey(vk::F8);
         QCOMPARE(pos.seekarte->shownBitmap(), before);
         warner.RadarSystemMessageClick();
