@@ -4,11 +4,15 @@
 // started from its settings file the way the program starts.
 #include "controls/textlistbox.h"
 #include "input/canbus.h"
+#include "input/canmodule.h"
+#include "input/dispatcher.h"
 #include "input/keys.h"
+#include "input/specialpage.h"
 #include "platform/platform.h"
 #include "platform/serialport.h"
 #include "shell/application.h"
 #include "shell/mainwindow.h"
+#include "shell/settingsnotebook.h"
 #include "shell/startup.h"
 #include "support/canrecorder.h"
 #include "support/fakeplatform.h"
@@ -16,6 +20,8 @@
 #include <QBackingStore>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -320,6 +326,7 @@ private slots:
     void startUpGapOnTheWire();
     void debugModeOutput();
     void controllerStepOnScreen();
+    void specialPageAndRestartOnTheWire();
 };
 
 void TestCanUsbPty::adapterRoundTrip()
@@ -507,6 +514,46 @@ void TestCanUsbPty::controllerStepOnScreen()
         QTRY_COMPARE(menu->itemIndex(), selected + step.selection);
         QTRY_VERIFY(screenIsFullRepaint(window));
     }
+}
+
+// The "Special" page through the real serial class: a frame sent while the
+// adapter waits in its start-up pause follows "\rO\r"; a composed frame goes
+// out whole. T on the bus page restarts the adapter and says how it went.
+void TestCanUsbPty::specialPageAndRestartOnTheWire()
+{
+    PtyAdapter adapter;
+    QVERIFY(adapter.open());
+    WireRecorder wire(adapter.fd());
+    CarShell car(adapter.slavePath());
+    SpecialPage *page = car.app->can().specialPage();
+    QVERIFY(!wire.bytes().contains("\rO\r")); // still in the pause
+    page->findChild<QPushButton *>(QStringLiteral("Button42"))->click();
+    // Held, and written after the open command with the shell's own held
+    // frames, in the order they were sent.
+    QTRY_VERIFY(wire.bytes().contains("t1F62B1F1\r"));
+    const QByteArray held = wire.bytes();
+    QVERIFY(held.indexOf("t1F62B1F1\r") > held.indexOf("\rO\r"));
+    QVERIFY(held.indexOf("\rO\r") > held.indexOf("\rC\rS3\r"));
+
+    page->Edit23->setText(QStringLiteral("t1AA8F27F10040000207F"));
+    page->Button83Click();
+    QTRY_VERIFY(wire.bytes().endsWith("t1AA8F27F10040000207F\r"));
+
+    car.app->SetScreen(pageOf(ScreenId::Settings));
+    car.app->settingsNotebook()->showPage(notebook::CanUsbPage);
+    car.app->dispatcher().PressKey(vk::T);
+    const qsizetype initiated =
+        car.log.lastIndexOf(QStringLiteral("Manual Restart of CANUSB initiated"));
+    QVERIFY(initiated >= 0);
+    QVERIFY(car.log.indexOf(QStringLiteral("Manual Restart of CANUSB successfull"), initiated) >
+            initiated);
+
+    // The adapter gone: the restart cannot open it.
+    car.plug(QStringLiteral("/nonexistent/ttyCAN"));
+    adapter.close();
+    car.app->dispatcher().PressKey(vk::T);
+    QVERIFY(car.log.indexOf(QStringLiteral("Manual Restart of CANUSB failed"), initiated) >
+            initiated);
 }
 
 QTEST_MAIN(TestCanUsbPty)
