@@ -133,6 +133,18 @@ class Program:
         self._reader.join(5)
 
 
+def write_cameras(path, count):
+    """A camera list of `count` places spread over southern Germany, the
+    same every run."""
+    rows = ["X,Y,TYPE,SPEED,DIRTYPE,DIRECTION"]
+    for i in range(count):
+        lon = 9.0 + (i * 7919 % 50000) / 10000
+        lat = 47.5 + (i * 104729 % 30000) / 10000
+        rows.append(f"{lon:.4f},{lat:.4f},1,{30 + 10 * (i % 10)},0,0")
+    with open(path, "w", newline="") as f:
+        f.write("\r\n".join(rows) + "\r\n")
+
+
 class Shell:
     """Where the binaries are and a fresh program folder for each start."""
 
@@ -145,12 +157,14 @@ class Shell:
                 sys.exit(f"missing {path}: build the targets velmo and barewindow")
         self.temp = tempfile.TemporaryDirectory(prefix="velmo-bench-")
 
-    def home(self, ini=None):
+    def home(self, ini=None, cameras=0):
         home = tempfile.mkdtemp(dir=self.temp.name)
         shutil.copytree(self.data, home, dirs_exist_ok=True)
         if ini is not None:
             with open(os.path.join(home, "VelmoA.ini"), "wb") as f:
                 f.write(ini)
+        if cameras:
+            write_cameras(os.path.join(home, "SpeedCamText.txt"), cameras)
         return home
 
     def argv(self, home):
@@ -162,11 +176,11 @@ def median_line(name, values, unit):
             f"   min {min(values):9.1f}   max {max(values):9.1f}")
 
 
-def run_startup(shell, display, runs, settle):
+def run_startup(shell, display, runs, settle, cameras):
     shell_ms, bare_ms, shell_kb, bare_kb = [], [], [], []
     for _ in range(runs):
         # Alternating, so a slow moment of the machine falls on both.
-        for argv, times, peaks in ((shell.argv(shell.home()), shell_ms, shell_kb),
+        for argv, times, peaks in ((shell.argv(shell.home(cameras=cameras)), shell_ms, shell_kb),
                                    ([shell.bare], bare_ms, bare_kb)):
             program = Program(argv, display.env)
             program.wait_painted()
@@ -175,7 +189,8 @@ def run_startup(shell, display, runs, settle):
             program.stop()
             times.append(program.first_paint_ms)
             peaks.append(peak / 1024)
-    print(f"exec -> first painted frame, {runs} alternating runs")
+    cams = f", {cameras} cameras in the list" if cameras else ""
+    print(f"exec -> first painted frame, {runs} alternating runs{cams}")
     print(median_line("shell", shell_ms, "ms"))
     print(median_line("bare window", bare_ms, "ms"))
     print(f"ratio (medians)  {statistics.median(shell_ms) / statistics.median(bare_ms):.2f}x")
@@ -307,6 +322,8 @@ def main():
     startup = sub.add_parser("startup")
     startup.add_argument("--runs", type=int, default=15)
     startup.add_argument("--settle", type=float, default=2.0)
+    startup.add_argument("--cameras", type=int, default=0,
+                         help="a generated camera list of this many instead of the bundled one")
     idle = sub.add_parser("idle")
     idle.add_argument("--seconds", type=float, default=60)
     idle.add_argument("--settle", type=float, default=5.0)
@@ -318,7 +335,7 @@ def main():
     shell = Shell(os.path.abspath(args.build))
     with Display() as display:
         if args.what == "startup":
-            run_startup(shell, display, args.runs, args.settle)
+            run_startup(shell, display, args.runs, args.settle, args.cameras)
         elif args.what == "idle":
             run_idle(shell, display, args.seconds, args.settle)
         else:

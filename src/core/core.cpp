@@ -28,6 +28,10 @@ QString Core::skinFile(const QString &relative) const
 
 void Core::LogSystemLine(const QString &text)
 {
+    if (beforeSystemLine) {
+        const std::function<void()> hook = beforeSystemLine; // it may clear itself
+        hook();
+    }
     m_systemLog.append(text);
     if (m_systemLog.size() > SystemLogLimit)
         m_systemLog.remove(0, m_systemLog.size() - SystemLogLimit);

@@ -36,6 +36,9 @@ public:
     QString skinFile(const QString &relative) const;
 
     void LogSystemLine(const QString &text);
+    // Runs before each system line is logged: work put off until later that
+    // logs lines of its own runs here first, so the lines keep their order.
+    std::function<void()> beforeSystemLine;
     const QStringList &systemLog() const { return m_systemLog; }
 
     // One line to the debugger output (standard error), only in debug mode.

@@ -319,8 +319,23 @@ GpsFixState SpeedCamWarner::currentFix() const
     return m_fixSource ? m_fixSource() : GpsFixState{};
 }
 
+void SpeedCamWarner::LoadSpeedCamListLater(const QString &programFolder)
+{
+    m_pendingFolder = programFolder;
+}
+
+void SpeedCamWarner::finishLoading()
+{
+    if (!m_pendingFolder)
+        return;
+    const QString folder = *m_pendingFolder;
+    m_pendingFolder.reset();
+    LoadSpeedCamList(folder);
+}
+
 void SpeedCamWarner::BuildNearCameraList()
 {
+    finishLoading();
     m_near = velmo::BuildNearCameraList(m_table, currentFix().LastFix, m_bearing);
 }
 

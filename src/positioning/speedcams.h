@@ -125,6 +125,11 @@ public:
 
     // Start-up: loads the camera file of the program folder.
     int LoadSpeedCamList(const QString &programFolder);
+    // Reads the list when it is first needed (the near-camera list) or at
+    // finishLoading(), whichever comes first, instead of now.
+    void LoadSpeedCamListLater(const QString &programFolder);
+    void finishLoading();
+    bool loadPending() const { return m_pendingFolder.has_value(); }
     const SpeedCamTable &table() const { return m_table; }
     SpeedCamTable &table() { return m_table; }
 
@@ -199,6 +204,7 @@ private:
     QTimer m_alertTimer;
     QTimer m_refreshTimer;
     int m_alertTimerStarts = 0;
+    std::optional<QString> m_pendingFolder;
 };
 
 } // namespace velmo

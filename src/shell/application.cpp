@@ -33,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -51,6 +52,59 @@ void logFileNotice(Core &core, const QString &path, const QString &reason)
     if (!reason.isEmpty())
         core.LogSystemLine(path + QStringLiteral(": ") + reason);
 }
+
+// Reads the speed-camera list right after the window's first frame: a long
+// list would hold that frame back. Whatever needs the list sooner has it
+// read at once: the first fix (through the near-camera list) and any system
+// line logged meanwhile, so the list's own lines keep their place.
+class CameraListAfterFirstPaint : public QObject
+{
+public:
+    CameraListAfterFirstPaint(QWidget *window, Core &core, SpeedCamWarner &warner,
+                              const QString &programFolder)
+        : QObject(window), m_window(window), m_core(core), m_warner(warner)
+    {
+        m_warner.LoadSpeedCamListLater(programFolder);
+        m_core.beforeSystemLine = [self = QPointer<CameraListAfterFirstPaint>(this)] {
+            if (self)
+                self->load();
+        };
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_queued) {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (widget && widget->window() == m_window) {
+                m_queued = true;
+                // After this paint has reached the screen.
+                QMetaObject::invokeMethod(
+                    this, [this] { load(); }, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+
+private:
+    void load()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        qApp->removeEventFilter(this);
+        m_core.beforeSystemLine = nullptr;
+        m_warner.finishLoading();
+        deleteLater();
+    }
+
+    QWidget *m_window;
+    Core &m_core;
+    SpeedCamWarner &m_warner;
+    bool m_queued = false;
+    bool m_done = false;
+};
 } // namespace
 
 Application::Application(const Platform &platform, const QStringList &arguments,
@@ -342,8 +396,13 @@ void Application::FormCreate()
     m_core.guarded("0011", [&] { m_look->findStoredWallpaper(); });
     // 36
     m_navigator->SetScreen(ScreenId::Start);
-    // 37
-    m_positioning->loadSpeedCams(m_core.ProgramFolder);
+    // 37: in debug mode in place, so the list's debug lines keep their place
+    // among the others too.
+    if (m_core.DebugMode)
+        m_positioning->loadSpeedCams(m_core.ProgramFolder);
+    else
+        new CameraListAfterFirstPaint(m_window.get(), m_core, positioning().warner(),
+                                      m_core.ProgramFolder);
     // 39
     connectionManagerFound = m_online->findConnectionManager();
 }

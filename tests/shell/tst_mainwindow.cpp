@@ -195,6 +195,38 @@ private slots:
         QVERIFY(!s.form->terminateRequested());
     }
 
+    // The camera list is read after the first frame, or at once when a
+    // system line comes first; its line stands where it always stood, right
+    // after the start-up's own lines.
+    void cameraListAfterTheFirstFrame_data()
+    {
+        QTest::addColumn<bool>("lineBeforeFrame");
+        QTest::newRow("the first frame") << false;
+        QTest::newRow("a line before the first frame") << true;
+    }
+    void cameraListAfterTheFirstFrame()
+    {
+        QFETCH(bool, lineBeforeFrame);
+        Shell s;
+        s.form->FormCreate();
+        const SpeedCamWarner &warner = s.form->positioning().warner();
+        const QStringList started = s.form->core().systemLog();
+        QVERIFY(warner.loadPending());
+        QVERIFY(!started.last().startsWith(QStringLiteral("SpeedCam list created")));
+
+        if (lineBeforeFrame)
+            s.form->core().LogSystemLine(QStringLiteral("Some line"));
+        else
+            s.form->window()->show();
+        QTRY_VERIFY(!warner.loadPending());
+        QVERIFY(warner.table().count() > 0);
+        QStringList expected = started;
+        expected << QStringLiteral("SpeedCam list created - items=%1").arg(warner.table().count());
+        if (lineBeforeFrame)
+            expected << QStringLiteral("Some line");
+        QCOMPARE(s.form->core().systemLog().mid(0, expected.size()), expected);
+    }
+
     void noDebugOutputWithoutTheSwitch()
     {
         Shell s;
@@ -505,6 +537,11 @@ private slots:
         });
         // A FIFO nobody writes to would block an open for good.
         s.form->FormCreate();
+        // The camera list is read once the window has painted.
+        if (file == QLatin1String("SpeedCamText.txt")) {
+            s.form->window()->show();
+            QTRY_VERIFY(!s.form->positioning().warner().loadPending());
+        }
         const QString path = s.file(file);
         const QStringList log = s.form->core().systemLog();
         const QString expected =
@@ -784,6 +821,8 @@ private slots:
                       "[Global_radarwarning]\r\nEnabled=1\r\n[CAN2ComPort]\r\nEnabled=1\r\n");
         });
         s.form->FormCreate();
+        // No frame painted yet: the first fix has the camera list read.
+        QVERIFY(s.form->positioning().warner().loadPending());
         RadarMenu *menu = s.form->positioningModule().radarMenu();
         QCOMPARE(menu->RadarSystemMessage->text(), QStringLiteral("now On"));
         QVERIFY(!s.form->window()->findChild<QLabel *>(QStringLiteral("sensorlabel"))->isHidden());
