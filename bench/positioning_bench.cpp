@@ -163,9 +163,11 @@ RadarCheck checkFormattingEveryCamera(const std::vector<SpeedCamRecord> &nearCam
     return r;
 }
 
-void gpsBlockDenseList(benchmark::State &state, bool reference)
+void gpsBlockDenseList(benchmark::State &state, bool reference, bool radarShown = true)
 {
     SpeedCamWarner warner;
+    if (!radarShown)
+        warner.radarPictureShown = [] { return false; };
     warner.table() = generatedTable(9700);
     GpsProcessor processor;
     processor.setSpeedCamWarner(&warner);
@@ -195,6 +197,15 @@ void BM_GpsBlockDenseList(benchmark::State &state)
     gpsBlockDenseList(state, false);
 }
 BENCHMARK(BM_GpsBlockDenseList)->Name("GpsBlockDenseList")->Unit(benchmark::kMillisecond);
+
+// The same while the POI screen's radar picture is not shown: no points.
+void BM_GpsBlockDenseListRadarHidden(benchmark::State &state)
+{
+    gpsBlockDenseList(state, false, false);
+}
+BENCHMARK(BM_GpsBlockDenseListRadarHidden)
+    ->Name("GpsBlockDenseListRadarHidden")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_GpsBlockDenseListReference(benchmark::State &state)
 {

@@ -20,6 +20,7 @@
 #include "positioning/positioningkeys.h"
 #include "positioning/radarpicture.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -28,10 +29,33 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 namespace velmo {
 
 namespace {
+// Runs `shown` each time the watched widget comes into view, before it paints.
+class WhenShown : public QObject
+{
+public:
+    WhenShown(QWidget *widget, std::function<void()> shown)
+        : QObject(widget), m_shown(std::move(shown))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_shown();
+        return false;
+    }
+
+private:
+    std::function<void()> m_shown;
+};
+
 // The notebook page that holds the receiver's settings, beside the main picture.
 constexpr int kPortsNotebookPage = 6;
 // The built-in port when none is chosen: COM3.
@@ -129,6 +153,13 @@ void PositioningModule::plug(ShellContext &shell)
     Nav_scale->setGeometry(244, 424, 200, 24);
     Nav_scale->raise();
     connect(&warner0, &SpeedCamWarner::radarChecked, this, [this] { seekartePaint(); });
+    // The radar's points are worked out only while it can be seen, and
+    // brought up to the newest fix when it comes into view.
+    warner0.radarPictureShown = [this] { return seekarte->isVisible(); };
+    new WhenShown(seekarte, [this] {
+        if (m_positioning->warner().refillRadarPoints())
+            seekartePaint();
+    });
     connect(&warner0, &SpeedCamWarner::redrawRequested, this, [this] { seekartePaint(); });
     connect(m_gpsPanel, &GpsPanel::distanceClicked, this,
             &PositioningModule::RadarWarning_distanceClick);

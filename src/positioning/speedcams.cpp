@@ -236,7 +236,7 @@ bool warningDue(double nearestKm, double warningDistanceKm, int relAngle)
 
 RadarCheck checkForRadar(const std::vector<SpeedCamRecord> &nearCams, const GpsFixState &fix,
                          double warningDistanceKm, double previousBearing, TBearing &bearing,
-                         QChar separator)
+                         QChar separator, bool points)
 {
     RadarCheck r;
     r.bearingToNearest = previousBearing;
@@ -245,7 +245,32 @@ RadarCheck checkForRadar(const std::vector<SpeedCamRecord> &nearCams, const GpsF
     const bool moving = fix.SatNum != QLatin1String("00") && !fix.Stationary;
     if (moving) {
         r.cameraTaken = true;
-        for (const SpeedCamRecord &cam : nearCams) {
+        // A camera outside the bound around the current second cannot
+        // change the nearest two. The caller's bearing ends as the full scan
+        // leaves it: from the last camera the formula takes, all are exact.
+        size_t exactFrom = 0;
+        if (!points) {
+            TBearing probe;
+            for (size_t i = nearCams.size(); i-- > 0;) {
+                if (probe.ComputeBearing(fix.LastFix.Latitude, fix.LastFix.Longitude,
+                                         nearCams[i].Latitude, nearCams[i].Longitude)) {
+                    exactFrom = i;
+                    break;
+                }
+            }
+        }
+        std::optional<NearBound> bound;
+        double boundKm = -1.0;
+        for (size_t i = 0; i < nearCams.size(); ++i) {
+            const SpeedCamRecord &cam = nearCams[i];
+            if (i < exactFrom) {
+                if (boundKm != r.second) {
+                    bound.emplace(fix.LastFix.Latitude, fix.LastFix.Longitude, r.second * 1000.0);
+                    boundKm = r.second;
+                }
+                if (!bound->mayBeNear(cam))
+                    continue;
+            }
             if (!bearing.ComputeBearing(fix.LastFix.Latitude, fix.LastFix.Longitude, cam.Latitude,
                                         cam.Longitude))
                 continue;
@@ -259,7 +284,8 @@ RadarCheck checkForRadar(const std::vector<SpeedCamRecord> &nearCams, const GpsF
             } else if (d < r.second) {
                 r.second = d;
             }
-            r.points.push_back(RadarPoint{d, az - fix.TrueCourse, cam.Speed});
+            if (points)
+                r.points.push_back(RadarPoint{d, az - fix.TrueCourse, cam.Speed});
             anyComputed = true;
         }
     }
@@ -363,11 +389,14 @@ void SpeedCamWarner::applyStoredSwitch(bool on)
 
 RadarCheck SpeedCamWarner::checkforradar()
 {
+    const bool points = !radarPictureShown || radarPictureShown();
     RadarCheck check = checkForRadar(m_near, currentFix(), RadarWarningDistance, BearingToNearest,
-                                     m_bearing, m_separator);
+                                     m_bearing, m_separator, points);
     BearingToNearest = check.bearingToNearest;
-    if (check.cameraTaken)
+    if (check.cameraTaken) {
         radarPoints = check.points;
+        m_pointsStale = !points;
+    }
     if (check.secondText)
         Second_RadarWarning_distance = *check.secondText;
     Alert_RadarWarning_limit = check.limitText;
@@ -376,6 +405,18 @@ RadarCheck SpeedCamWarner::checkforradar()
         raiseWarning();
     emit radarChecked(check);
     return check;
+}
+
+bool SpeedCamWarner::refillRadarPoints()
+{
+    if (!m_pointsStale)
+        return false;
+    m_pointsStale = false;
+    TBearing scratch; // the shared bearing stays as the last check left it
+    radarPoints = checkForRadar(m_near, currentFix(), RadarWarningDistance, BearingToNearest,
+                                scratch, m_separator)
+                      .points;
+    return true;
 }
 
 void SpeedCamWarner::raiseWarning()

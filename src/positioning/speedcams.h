@@ -96,10 +96,13 @@ bool warningDue(double nearestKm, double warningDistanceKm, int relAngle);
 
 // The check of the near cameras against the newest fix. previousBearing is
 // the bearing to the nearest camera of the last check (kept when none is
-// taken now). Pure: raising the warning is the caller's.
+// taken now). Pure: raising the warning is the caller's. Without `points`
+// (no radar picture to draw) the exact formula runs only for the cameras
+// that may still be the nearest or the second; everything else comes out
+// the same, the caller's bearing included.
 RadarCheck checkForRadar(const std::vector<SpeedCamRecord> &nearCams, const GpsFixState &fix,
                          double warningDistanceKm, double previousBearing, TBearing &bearing,
-                         QChar separator);
+                         QChar separator, bool points = true);
 
 // The speed-camera warning: camera table, near table, switch, warning
 // distance, the labels of the POI screen and the alert display.
@@ -125,6 +128,11 @@ public:
 
     // Start-up: loads the camera file of the program folder.
     int LoadSpeedCamList(const QString &programFolder);
+    // Whether the radar picture can be seen; its points are worked out only
+    // then (unset: always). refillRadarPoints() brings them up to the newest
+    // fix when the picture comes into view.
+    std::function<bool()> radarPictureShown;
+    bool refillRadarPoints();
     // Reads the list when it is first needed (the near-camera list) or at
     // finishLoading(), whichever comes first, instead of now.
     void LoadSpeedCamListLater(const QString &programFolder);
@@ -205,6 +213,7 @@ private:
     QTimer m_refreshTimer;
     int m_alertTimerStarts = 0;
     std::optional<QString> m_pendingFolder;
+    bool m_pointsStale = false;
 };
 
 } // namespace velmo

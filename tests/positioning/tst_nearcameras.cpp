@@ -211,34 +211,38 @@ private slots:
             warner.RadarSystemMessageClick(); // on: the list around the fix
             QVERIFY(sameCameras(warner.NearCamTable(), expected));
 
-            // The check over that list: the same distances, bearings and texts.
-            for (const bool stationary : {false, true}) {
-                GpsFixState fix;
-                fix.SatNum = QStringLiteral("07");
-                fix.Stationary = stationary;
-                fix.LastFix = from;
-                fix.TrueCourse = 30.0 * seed;
-                TBearing b1, b2;
-                const RadarCheck want =
-                    checkFormattingEveryCamera(expected, fix, 1.0, 12.5, b1, QLatin1Char(','));
-                const RadarCheck got =
-                    checkForRadar(expected, fix, 1.0, 12.5, b2, QLatin1Char(','));
-                QVERIFY(same(got.nearest, want.nearest));
-                QVERIFY(same(got.second, want.second));
-                QCOMPARE(got.limitText, want.limitText);
-                QCOMPARE(got.distanceText, want.distanceText);
-                QCOMPARE(got.secondText, want.secondText);
-                QVERIFY(same(got.bearingToNearest, want.bearingToNearest));
-                QCOMPARE(got.relativeAngle, want.relativeAngle);
-                QCOMPARE(got.cameraTaken, want.cameraTaken);
-                QCOMPARE(got.warn, want.warn);
-                QCOMPARE(got.points.size(), want.points.size());
-                for (size_t i = 0; i < got.points.size(); ++i) {
-                    QVERIFY(same(got.points[i].distanceKm, want.points[i].distanceKm));
-                    QVERIFY(same(got.points[i].angle, want.points[i].angle));
-                    QCOMPARE(got.points[i].speed, want.points[i].speed);
+            // The check over that list: the same distances, bearings and texts,
+            // with the radar picture's points and without them.
+            for (const bool stationary : {false, true})
+                for (const bool points : {true, false}) {
+                    GpsFixState fix;
+                    fix.SatNum = QStringLiteral("07");
+                    fix.Stationary = stationary;
+                    fix.LastFix = from;
+                    fix.TrueCourse = 30.0 * seed;
+                    TBearing b1, b2;
+                    const RadarCheck want =
+                        checkFormattingEveryCamera(expected, fix, 1.0, 12.5, b1, QLatin1Char(','));
+                    const RadarCheck got =
+                        checkForRadar(expected, fix, 1.0, 12.5, b2, QLatin1Char(','), points);
+                    QVERIFY(same(b2.Distance, b1.Distance));
+                    QVERIFY(same(b2.Azimuth2, b1.Azimuth2));
+                    QVERIFY(same(got.nearest, want.nearest));
+                    QVERIFY(same(got.second, want.second));
+                    QCOMPARE(got.limitText, want.limitText);
+                    QCOMPARE(got.distanceText, want.distanceText);
+                    QCOMPARE(got.secondText, want.secondText);
+                    QVERIFY(same(got.bearingToNearest, want.bearingToNearest));
+                    QCOMPARE(got.relativeAngle, want.relativeAngle);
+                    QCOMPARE(got.cameraTaken, want.cameraTaken);
+                    QCOMPARE(got.warn, want.warn);
+                    QCOMPARE(got.points.size(), points ? want.points.size() : 0);
+                    for (size_t i = 0; i < got.points.size(); ++i) {
+                        QVERIFY(same(got.points[i].distanceKm, want.points[i].distanceKm));
+                        QVERIFY(same(got.points[i].angle, want.points[i].angle));
+                        QCOMPARE(got.points[i].speed, want.points[i].speed);
+                    }
                 }
-            }
         }
     }
 
@@ -265,15 +269,17 @@ private slots:
         fix.SatNum = QStringLiteral("05");
         fix.LastFix.Latitude = 48.1173;
         fix.LastFix.Longitude = 11.5166;
-        TBearing b1, b2;
-        const RadarCheck want =
-            checkFormattingEveryCamera(near, fix, 1.0, 7.0, b1, QLatin1Char('.'));
-        const RadarCheck got = checkForRadar(near, fix, 1.0, 7.0, b2, QLatin1Char('.'));
-        QCOMPARE(got.limitText, want.limitText);
-        QCOMPARE(got.distanceText, want.distanceText);
-        QCOMPARE(got.secondText, want.secondText);
-        QCOMPARE(got.bearingToNearest, want.bearingToNearest);
-        QCOMPARE(got.points.size(), want.points.size());
+        for (const bool points : {true, false}) {
+            TBearing b1, b2;
+            const RadarCheck want =
+                checkFormattingEveryCamera(near, fix, 1.0, 7.0, b1, QLatin1Char('.'));
+            const RadarCheck got = checkForRadar(near, fix, 1.0, 7.0, b2, QLatin1Char('.'), points);
+            QCOMPARE(got.limitText, want.limitText);
+            QCOMPARE(got.distanceText, want.distanceText);
+            QCOMPARE(got.secondText, want.secondText);
+            QCOMPARE(got.bearingToNearest, want.bearingToNearest);
+            QCOMPARE(got.points.size(), points ? want.points.size() : 0);
+        }
     }
 };
 

@@ -858,6 +858,41 @@ private slots:
         QVERIFY(f.readAll().contains("[Global_radarwarning]\r\nEnabled=0"));
     }
 
+    // The radar's points are worked out only while it can be seen; when the
+    // POI screen comes into view they are those of the newest fix.
+    void radarPointsOnlyWhileTheRadarShows()
+    {
+        Shell s({QStringLiteral("velmo")}, [](const QString &home) {
+            writeFile(home + QStringLiteral("VelmoA.ini"),
+                      "[Global_radarwarning]\r\nEnabled=1\r\n");
+        });
+        s.form->FormCreate();
+        const SpeedCamWarner &warner = s.form->positioning().warner();
+        FakeSerialPort *gps = s.fake.serialPorts.at(0);
+        QVERIFY(gps->open(QStringLiteral("/dev/gps"), {}));
+        s.form->positioning().receiver().setEnabled(true);
+        const QByteArray speed = "$GPRMC,120000.00,A,,,,,27.0,0.0,010124,,,A*55\r\n";
+        gps->inject("$GPGGA,120000.00,4806.54000,N,01130.99600,E,1,09,0.9,520.0,M,47.0,M,,*65\r\n" +
+                    speed);
+        gps->inject("$GPGGA,120001.00,4806.60000,N,01130.99600,E,1,09,0.9,520.0,M,47.0,M,,*63\r\n" +
+                    speed);
+        QVERIFY(!warner.NearCamTable().empty());
+        QVERIFY(warner.radarPoints.empty());
+
+        TForm1 *window = s.form->window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        s.form->navigator().SetScreen(ScreenId::POI);
+        QTRY_COMPARE(warner.radarPoints.size(), warner.NearCamTable().size());
+        const std::vector<RadarPoint> shown = warner.radarPoints;
+
+        // The next fix while it shows: the points are worked out with it.
+        gps->inject("$GPGGA,120002.00,4806.66000,N,01130.99600,E,1,09,0.9,520.0,M,47.0,M,,*66\r\n" +
+                    speed);
+        QCOMPARE(warner.radarPoints.size(), warner.NearCamTable().size());
+        QVERIFY(warner.radarPoints.front().distanceKm != shown.front().distanceKm);
+    }
+
     void sigtermSavesSettings()
     {
         QTemporaryDir home;
