@@ -9,6 +9,7 @@
 #include "positioning/positioningmodule.h"
 #include "shell/application.h"
 #include "shell/lookmodule.h"
+#include "shell/mainwindow.h"
 #include "shell/startup.h"
 #include "shell/statusbarwidgets.h"
 #include "support/fakeplatform.h"
@@ -175,6 +176,12 @@ void TestGpsLink::hangUpAndReplug()
     auto gps = std::make_unique<Receiver>();
     Shell shell(gps->slave);
     QVERIFY(shell.receiver().isOpen());
+    // The start is over (its first frame shown, the camera list read): only
+    // the supervisor's lines come now.
+    TForm1 *window = shell.app->window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY(!shell.app->positioning().warner().loadPending());
 
     gps->unplug();
     QTRY_VERIFY_WITH_TIMEOUT(!shell.receiver().isOpen(), 5000);
