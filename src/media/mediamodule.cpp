@@ -1,6 +1,7 @@
 #include "media/mediamodule.h"
 
 #include "controls/folderfield.h"
+#include "controls/minmaximage.h"
 #include "controls/movepanel.h"
 #include "core/core.h"
 #include "core/folderpicker.h"
@@ -245,9 +246,11 @@ void MediaModule::plug(ShellContext &shell)
         },
         this);
     audio->onMoveOut(QStringLiteral("MP3_Mover_Dir"), toMediaMenu);
-    audio->standIn(QStringLiteral("MinMaxExtraImage1"), QStringLiteral("MP3_Mover_Dir"),
+    audio->standIn(QStringLiteral("MinMaxMP3DirImage1"), QStringLiteral("MP3_Mover_Dir"),
                    ScreenId::Media);
     shell.screens.addScreen(audio);
+    // The folder actions' wheel belongs to their menu, which is not built yet.
+    audio->wheel(QStringLiteral("MinMaxExtraImage1"))->hide();
 
     // The player's own row is empty: it is shown from the film library.
     shell.screens.addScreen(new SimpleScreen(
