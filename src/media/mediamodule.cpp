@@ -258,7 +258,8 @@ void MediaModule::plug(ShellContext &shell)
         this));
 
     auto *films = new SimpleScreen(
-        ScreenId::Video_Select, {"Video_Mover_Dir"}, {{"MinMaxVideoImage1", {}}}, "Label52",
+        ScreenId::Video_Select, {"Video_Mover_Dir"}, {{"MinMaxVideoImage1", "Video_Mover_Dir"}},
+        "Label52",
         [this, &haptics, &core](SimpleScreen &s, Navigation &nav) {
             if (MovieActive) {
                 nav.showPage(ScreenId::Video_Play);
