@@ -16,6 +16,7 @@
 #include "shell/startup.h"
 #include "support/canrecorder.h"
 #include "support/fakeplatform.h"
+#include "support/pty.h"
 
 #include <QBackingStore>
 #include <QElapsedTimer>
@@ -40,79 +41,6 @@
 using namespace velmo;
 
 namespace {
-
-class PtyAdapter
-{
-public:
-    bool open()
-    {
-        m_fd = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (m_fd < 0 || grantpt(m_fd) != 0 || unlockpt(m_fd) != 0)
-            return false;
-        const char *name = ptsname(m_fd);
-        m_slave = name ? QString::fromLocal8Bit(name) : QString();
-        return !m_slave.isEmpty();
-    }
-    void close()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-    ~PtyAdapter() { close(); }
-
-    QString slavePath() const { return m_slave; }
-    int fd() const { return m_fd; }
-
-    void write(const QByteArray &bytes)
-    {
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
-            if (n > 0)
-                done += n;
-            else if (n < 0 && errno != EAGAIN && errno != EINTR)
-                return;
-        }
-    }
-    // Sends each piece as its own write and lets the receiver run in between.
-    void writePieces(const QList<QByteArray> &pieces)
-    {
-        for (const QByteArray &p : pieces) {
-            write(p);
-            QTest::qWait(5);
-        }
-    }
-
-    // Everything the link wrote so far (the slave side closed reads as nothing).
-    const QByteArray &received()
-    {
-        char buf[512];
-        for (;;) {
-            const ssize_t n = ::read(m_fd, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            m_received.append(buf, n);
-        }
-        return m_received;
-    }
-    bool waitFor(const QByteArray &bytes, qsizetype from = 0, int timeoutMs = 4000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (received().indexOf(bytes, from) < 0) {
-            if (t.elapsed() > timeoutMs)
-                return false;
-            QTest::qWait(5);
-        }
-        return true;
-    }
-
-private:
-    int m_fd = -1;
-    QString m_slave;
-    QByteArray m_received;
-};
 
 // Reads the master side on a thread of its own and notes when each piece
 // arrived, so the gaps on the wire can be seen even while the shell's one
@@ -179,31 +107,12 @@ private:
     std::thread m_thread;
 };
 
-// Counts the wake-ups of socket notifiers (a serial port's read notifier
-// among them) anywhere in the program: a port that spins on a dead line
-// shows up here by the thousand.
-class NotifierCounter : public QObject
-{
-public:
-    NotifierCounter() { qApp->installEventFilter(this); }
-    ~NotifierCounter() override { qApp->removeEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::SockAct)
-            ++count;
-        return false;
-    }
-};
-
 // What the adapter had received when the window next began to paint after
 // `arm()`: a frame for the car must not wait behind the paint.
 class WireAtPaint : public QObject
 {
 public:
-    WireAtPaint(QWidget *window, PtyAdapter &adapter) : m_window(window), m_adapter(adapter)
+    WireAtPaint(QWidget *window, PseudoTerminal &adapter) : m_window(window), m_adapter(adapter)
     {
         qApp->installEventFilter(this);
     }
@@ -224,7 +133,7 @@ protected:
 
 private:
     QWidget *m_window;
-    PtyAdapter &m_adapter;
+    PseudoTerminal &m_adapter;
     bool m_armed = false;
 };
 
@@ -331,8 +240,8 @@ private slots:
 
 void TestCanUsbPty::adapterRoundTrip()
 {
-    PtyAdapter adapter;
-    QVERIFY(adapter.open());
+    PseudoTerminal adapter;
+    QVERIFY(adapter.isOpen());
     Car car;
     car.device = adapter.slavePath();
 
@@ -401,8 +310,8 @@ void TestCanUsbPty::unpluggedAdapterComesBack()
 {
     // Pulled before the first frame: the silence time-out is still 300 s
     // away, so only the hang-up itself can close the port.
-    auto adapter = std::make_unique<PtyAdapter>();
-    QVERIFY(adapter->open());
+    auto adapter = std::make_unique<PseudoTerminal>();
+    QVERIFY(adapter->isOpen());
     CarShell car(adapter->slavePath());
     QVERIFY(car.link().isOpen());
     QVERIFY(adapter->waitFor("\rO\r"));
@@ -416,8 +325,8 @@ void TestCanUsbPty::unpluggedAdapterComesBack()
     QVERIFY2(wakeUps.count < 1000, qPrintable(QString::number(wakeUps.count)));
 
     // Plugged in again: the next supervisor tick opens and initialises it.
-    PtyAdapter back;
-    QVERIFY(back.open());
+    PseudoTerminal back;
+    QVERIFY(back.isOpen());
     car.plug(back.slavePath());
     QVERIFY(back.waitFor("\rC\rS3\r"));
     QVERIFY(back.waitFor("\rO\r"));
@@ -434,8 +343,8 @@ void TestCanUsbPty::startUpGapOnTheWire()
 {
     // At start-up the rest of the start holds the event loop after the
     // bit-rate command; the adapter must still get its whole pause.
-    PtyAdapter adapter;
-    QVERIFY(adapter.open());
+    PseudoTerminal adapter;
+    QVERIFY(adapter.isOpen());
     WireRecorder wire(adapter.fd());
     CarShell car(adapter.slavePath());
     QTRY_VERIFY(wire.bytes().contains("\rO\r"));
@@ -448,8 +357,8 @@ void TestCanUsbPty::startUpGapOnTheWire()
 
 void TestCanUsbPty::debugModeOutput()
 {
-    PtyAdapter adapter;
-    QVERIFY(adapter.open());
+    PseudoTerminal adapter;
+    QVERIFY(adapter.isOpen());
     CarShell car(adapter.slavePath(), {"velmo", "/DEBUG"});
     QVERIFY(adapter.waitFor("\rO\r"));
     car.link().setSupervisorInterval(200);
@@ -473,8 +382,8 @@ void TestCanUsbPty::debugModeOutput()
 
 void TestCanUsbPty::controllerStepOnScreen()
 {
-    PtyAdapter adapter;
-    QVERIFY(adapter.open());
+    PseudoTerminal adapter;
+    QVERIFY(adapter.isOpen());
     CarShell car(adapter.slavePath());
     TForm1 *window = car.app->window();
     window->show();
@@ -521,8 +430,8 @@ void TestCanUsbPty::controllerStepOnScreen()
 // out whole. T on the bus page restarts the adapter and says how it went.
 void TestCanUsbPty::specialPageAndRestartOnTheWire()
 {
-    PtyAdapter adapter;
-    QVERIFY(adapter.open());
+    PseudoTerminal adapter;
+    QVERIFY(adapter.isOpen());
     WireRecorder wire(adapter.fd());
     CarShell car(adapter.slavePath());
     SpecialPage *page = car.app->can().specialPage();
@@ -550,7 +459,7 @@ void TestCanUsbPty::specialPageAndRestartOnTheWire()
 
     // The adapter gone: the restart cannot open it.
     car.plug(QStringLiteral("/nonexistent/ttyCAN"));
-    adapter.close();
+    adapter.hangUp();
     car.app->dispatcher().PressKey(vk::T);
     QVERIFY(car.log.indexOf(QStringLiteral("Manual Restart of CANUSB failed"), initiated) >
             initiated);

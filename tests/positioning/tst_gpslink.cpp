@@ -13,6 +13,7 @@
 #include "shell/startup.h"
 #include "shell/statusbarwidgets.h"
 #include "support/fakeplatform.h"
+#include "support/pty.h"
 
 #include <QFile>
 #include <QLabel>
@@ -21,46 +22,10 @@
 #include <QTest>
 
 #include <cmath>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 using namespace velmo;
 
 namespace {
-
-class Receiver
-{
-public:
-    Receiver()
-    {
-        m_fd = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (m_fd >= 0 && grantpt(m_fd) == 0 && unlockpt(m_fd) == 0)
-            if (const char *name = ptsname(m_fd))
-                slave = QString::fromLocal8Bit(name);
-    }
-    ~Receiver() { unplug(); }
-    void unplug()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-    // The way a USB receiver delivers: a few bytes per read.
-    void sendInPieces(const QByteArray &bytes, int piece = 16)
-    {
-        for (qsizetype at = 0; at < bytes.size(); at += piece) {
-            const QByteArray p = bytes.mid(at, piece);
-            if (::write(m_fd, p.constData(), size_t(p.size())) != p.size())
-                return;
-            QTest::qWait(5);
-        }
-    }
-    QString slave;
-
-private:
-    int m_fd = -1;
-};
 
 QByteArray sentence(const QByteArray &body)
 {
@@ -141,8 +106,8 @@ private slots:
 
 void TestGpsLink::oneWarningPerFix()
 {
-    Receiver gps;
-    Shell shell(gps.slave);
+    PseudoTerminal gps;
+    Shell shell(gps.slavePath());
     QVERIFY(shell.receiver().isOpen());
     QSignalSpy frames(&shell.app->positioning(), &Positioning::frameToSend);
     QSignalSpy fixes(&shell.app->positioning().processor(), &GpsProcessor::fixTaken);
@@ -159,8 +124,8 @@ void TestGpsLink::oneWarningPerFix()
 
 void TestGpsLink::timeoutTurnsTheLetterRed()
 {
-    Receiver gps;
-    Shell shell(gps.slave, {"velmo", "/DEBUG"});
+    PseudoTerminal gps;
+    Shell shell(gps.slavePath(), {"velmo", "/DEBUG"});
     gps.sendInPieces(fixAt(CameraLat - 0.1, CameraLon));
     QTRY_COMPARE(shell.statusLetter(), QRgb(0x585858));
 
@@ -173,8 +138,8 @@ void TestGpsLink::timeoutTurnsTheLetterRed()
 
 void TestGpsLink::hangUpAndReplug()
 {
-    auto gps = std::make_unique<Receiver>();
-    Shell shell(gps->slave);
+    auto gps = std::make_unique<PseudoTerminal>();
+    Shell shell(gps->slavePath());
     QVERIFY(shell.receiver().isOpen());
     // The start is over (its first frame shown, the camera list read): only
     // the supervisor's lines come now.
@@ -183,11 +148,11 @@ void TestGpsLink::hangUpAndReplug()
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QTRY_VERIFY(!shell.app->positioning().warner().loadPending());
 
-    gps->unplug();
+    gps->hangUp();
     QTRY_VERIFY_WITH_TIMEOUT(!shell.receiver().isOpen(), 5000);
 
-    Receiver back;
-    shell.plug(back.slave);
+    PseudoTerminal back;
+    shell.plug(back.slavePath());
     shell.log.clear();
     shell.receiver().COMSupervisorTimerTimer();
     QCOMPARE(shell.log, (QStringList{"Supervisor found GPSMouse not open - trying again...",
@@ -199,8 +164,8 @@ void TestGpsLink::hangUpAndReplug()
 
 void TestGpsLink::poiCaptionsNotDoubled()
 {
-    Receiver gps;
-    Shell shell(gps.slave);
+    PseudoTerminal gps;
+    Shell shell(gps.slavePath());
     QSignalSpy fixes(&shell.app->positioning().processor(), &GpsProcessor::fixTaken);
     gps.sendInPieces(fixAt(CameraLat - 0.1, CameraLon));
     gps.sendInPieces(fixAt(CameraLat - 0.099, CameraLon));

@@ -1,50 +1,16 @@
 #include "positioning/gpsprocessor.h"
 #include "positioning/gpsreceiver.h"
 #include "support/fakeplatform.h"
+#include "support/pty.h"
 
 #include <QSignalSpy>
 #include <QTest>
-
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 using namespace velmo;
 
 namespace {
 
 const QByteArray Fix = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
-
-// The master side of a pseudo-terminal; the slave's path is handed to the
-// real serial port as the receiver's device.
-class PtyPair
-{
-public:
-    PtyPair()
-    {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
-            return;
-        const char *name = ptsname(m_master);
-        if (name)
-            m_slave = QString::fromLocal8Bit(name);
-    }
-    ~PtyPair()
-    {
-        if (m_master >= 0)
-            ::close(m_master);
-    }
-    bool ok() const { return m_master >= 0 && !m_slave.isEmpty(); }
-    QString slave() const { return m_slave; }
-    bool send(const QByteArray &data) const
-    {
-        return ::write(m_master, data.constData(), size_t(data.size())) == data.size();
-    }
-
-private:
-    int m_master = -1;
-    QString m_slave;
-};
 
 } // namespace
 
@@ -196,23 +162,24 @@ void TestGpsReceiver::receiveRestartsTimeoutAndColours()
 
 void TestGpsReceiver::endToEndThroughPseudoTerminal()
 {
-    PtyPair pty;
-    if (!pty.ok())
+    // Blocking, as a receiver's line is.
+    PseudoTerminal pty(false);
+    if (!pty.isOpen())
         QSKIP("no pseudo-terminals here");
     QtSerialPort port;
     GpsProcessor processor;
     QStringList log;
     GpsReceiver r(&port, &processor, [&](const QString &s) { log << s; });
     r.setEnabled(true);
-    r.setPort(1, pty.slave());
+    r.setPort(1, pty.slavePath());
     r.startUp();
     QCOMPARE(log, (QStringList{"INI Trying to start GPSMouse on COM 1", "GPSMouse is now open"}));
     QVERIFY(r.isOpen());
 
     QSignalSpy blocks(&processor, &GpsProcessor::blockProcessed);
-    QVERIFY(pty.send(Fix.left(30)));
+    QVERIFY(pty.write(Fix.left(30)));
     QTRY_VERIFY(blocks.count() >= 1);
-    QVERIFY(pty.send(Fix.mid(30)));
+    QVERIFY(pty.write(Fix.mid(30)));
     QTRY_COMPARE(processor.CurrentFix.LatDegree, 48);
     QCOMPARE(processor.labels.NAV_SatNum, QStringLiteral("08 SATs "));
     QCOMPARE(r.timeoutInterval(), 6000);
@@ -226,7 +193,7 @@ void TestGpsReceiver::endToEndThroughPseudoTerminal()
     QVERIFY(r.isOpen());
 
     // Data flows again through the reopened port.
-    QVERIFY(pty.send("$GPGGA,123520,3747.0873,S,17518.8938,E,1,07,1.1,59.9,M,23.7,M,,*67\r\n"));
+    QVERIFY(pty.write("$GPGGA,123520,3747.0873,S,17518.8938,E,1,07,1.1,59.9,M,23.7,M,,*67\r\n"));
     QTRY_COMPARE(processor.CurrentFix.LatDegree, -37);
     QCOMPARE(processor.labels.GPSLabel, LabelColour::Grey);
 

@@ -16,6 +16,7 @@
 #include "shell/startup.h"
 #include "shell/statusbarwidgets.h"
 #include "support/fakeplatform.h"
+#include "support/slides.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -37,17 +38,6 @@ const QString kParkMenu = QStringLiteral("t1AA8F37F0A010000357F");
 constexpr quint16 kF6 = 0x75;
 // "Main Image, ports && Sound" in the settings notebook.
 constexpr int kPortsPage = 6;
-
-// Steps a slide to its end, as the panel's timer would.
-void finishSlide(TBMW7erMovePanel *panel)
-{
-    for (int i = 0; i < 2000 && (panel->isMovingIn() || panel->isMovingOut()); ++i) {
-        if (panel->isMovingIn())
-            panel->moveInTick();
-        else
-            panel->moveOutTick();
-    }
-}
 
 // The run of orange pixels down the middle of a bar, as the driver sees it.
 int orangeRun(QWidget *bar)

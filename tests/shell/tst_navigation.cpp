@@ -24,6 +24,7 @@
 #include "shell/statusbarwidgets.h"
 #include "shell/virtualcontroller.h"
 #include "support/fakeplatform.h"
+#include "support/slides.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -54,16 +55,6 @@ struct RecordingHaptics : HapticsControl
     QStringList calls;
 };
 
-// Steps a slide to its end, as the panel's timer would.
-void finishSlide(TBMW7erMovePanel *panel)
-{
-    for (int i = 0; i < 2000 && (panel->isMovingIn() || panel->isMovingOut()); ++i) {
-        if (panel->isMovingIn())
-            panel->moveInTick();
-        else
-            panel->moveOutTick();
-    }
-}
 } // namespace
 
 class TestNavigation : public QObject

@@ -11,6 +11,7 @@
 #include "shell/startup.h"
 #include "shell/virtualcontroller.h"
 #include "support/fakeplatform.h"
+#include "support/slides.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -67,8 +68,7 @@ struct Shell
         app->SetScreen(pageOf(id));
         TBMW7erMovePanel *panel = app->mover(mover);
         panel->MoveInIfOut();
-        for (int i = 0; i < 2000 && panel->isMovingIn(); ++i)
-            panel->moveInTick();
+        finishSlide(panel);
     }
     void showSettings(int page)
     {
