@@ -4,15 +4,10 @@
 
 namespace velmo {
 
-template <class Source> void CanBus::forwardShared(Source *source)
+template <class Source> void CanBus::toTheLink(Source *source)
 {
-    // The link is connected first: a frame is on its way to the adapter and
-    // a line in the trace before anyone else hears of it.
     connect(source, &Source::frameToSend, &m_link, &CanUsbLink::SendCANFrame);
     connect(source, &Source::traceLine, &m_link, &CanUsbLink::CANTrace);
-    connect(source, &Source::keyPressed, this, &CanBus::keyPressed);
-    connect(source, &Source::traceLine, this, &CanBus::traceLine);
-    connect(source, &Source::frameToSend, this, &CanBus::frameToSend);
 }
 
 CanBus::CanBus(std::unique_ptr<SerialPort> port, Diagnostics &diagnostics, QObject *parent)
@@ -25,24 +20,10 @@ CanBus::CanBus(std::unique_ptr<SerialPort> port, Diagnostics &diagnostics, QObje
     connect(&m_link, &CanUsbLink::frameLine, this,
             [this](const QString &line) { m_interpreter.InterpretCANMessage(line); });
 
-    forwardShared(&m_idrive);
-    forwardShared(&m_interpreter);
-
-    connect(&m_idrive, &IDriveDecoder::encoderTextChanged, this, &CanBus::encoderTextChanged);
-    connect(&m_idrive, &IDriveDecoder::pushClassChanged, this, &CanBus::pushClassChanged);
-
-    const CanInterpreter *in = &m_interpreter;
-    connect(in, &CanInterpreter::wordSpoken, this, &CanBus::wordSpoken);
-    connect(in, &CanInterpreter::repaintWanted, this, &CanBus::repaintWanted);
-    connect(in, &CanInterpreter::parkDistanceChanged, this, &CanBus::parkDistanceChanged);
-    connect(in, &CanInterpreter::steeringAngleChanged, this, &CanBus::steeringAngleChanged);
-    connect(in, &CanInterpreter::steeringAngleTextChanged, this, &CanBus::steeringAngleTextChanged);
-    connect(in, &CanInterpreter::lightsChanged, this, &CanBus::lightsChanged);
-    connect(in, &CanInterpreter::gearChanged, this, &CanBus::gearChanged);
-    connect(in, &CanInterpreter::awayStatusChanged, this, &CanBus::awayStatusChanged);
-    connect(in, &CanInterpreter::disablePanelWanted, this, &CanBus::disablePanelWanted);
-    connect(in, &CanInterpreter::statusOverlaysHidden, this, &CanBus::statusOverlaysHidden);
-    connect(in, &CanInterpreter::pdcMoverWanted, this, &CanBus::pdcMoverWanted);
+    // The link is connected first: a frame is on its way to the adapter and
+    // a line in the trace before anyone else hears of it.
+    toTheLink(&m_idrive);
+    toTheLink(&m_interpreter);
 }
 
 CanBus::~CanBus() = default;

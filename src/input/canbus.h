@@ -16,9 +16,8 @@ class SerialPort;
 
 // The car's bus as the shell uses it: the adapter link, the frame
 // interpreter and the controller decoder over one set of CAN settings. The
-// trace lines and frames of the interpreter and the decoder already go to
-// the link; everything they report is repeated here, so the shell listens
-// to one object.
+// trace lines and frames of the interpreter and the decoder go to the link;
+// what else they report, the shell hears from them directly.
 class CanBus : public QObject
 {
     Q_OBJECT
@@ -46,31 +45,8 @@ public:
     IDriveDecoder &idrive() { return m_idrive; }
     CanInterpreter &interpreter() { return m_interpreter; }
 
-signals:
-    // From the interpreter and the decoder alike.
-    void keyPressed(quint16 vk);
-    void traceLine(const QString &text);
-    void frameToSend(const QString &text);
-
-    // From the decoder.
-    void encoderTextChanged(const QString &text);
-    void pushClassChanged(const QString &text);
-
-    // From the interpreter.
-    void wordSpoken(const QString &word);
-    void repaintWanted();
-    void parkDistanceChanged(int sensor, int value, int barPosition);
-    void steeringAngleChanged(int buttonAngle);
-    void steeringAngleTextChanged(const QString &text);
-    void lightsChanged(const velmo::CanLights &lights);
-    void gearChanged(const QString &gear);
-    void awayStatusChanged(const QString &text);
-    void disablePanelWanted(bool visible);
-    void statusOverlaysHidden();
-    void pdcMoverWanted(bool in);
-
 private:
-    template <class Source> void forwardShared(Source *source);
+    template <class Source> void toTheLink(Source *source);
 
     std::unique_ptr<SerialPort> m_port;
     CanUsbLink m_link;

@@ -33,11 +33,11 @@ public:
         listenShared(&interpreter);
         listenInterpreter(&interpreter);
     }
+    // The bus's two sources, as the shell hears them.
     void listen(CanBus &bus)
     {
-        listenShared(&bus);
-        listenDecoder(&bus);
-        listenInterpreter(&bus);
+        listen(bus.idrive());
+        listen(bus.interpreter());
     }
 
     bool debugMode() const override { return debug; }
