@@ -132,7 +132,7 @@ void PositioningModule::plug(ShellContext &shell)
             m_alert->MoveOut();
     });
 
-    SpeedCamWarner &warner0 = pos.warner();
+    SpeedCamWarner &warner = pos.warner();
     TBMW7erMovePanel *radar = m_poi->mover(QStringLiteral("radar_mover"));
     m_gpsPanel = new GpsPanel(radar);
     m_gpsPanel->setGeometry(78, 52, 168, 420);
@@ -152,15 +152,15 @@ void PositioningModule::plug(ShellContext &shell)
     compass->show();
     Nav_scale->setGeometry(244, 424, 200, 24);
     Nav_scale->raise();
-    connect(&warner0, &SpeedCamWarner::radarChecked, this, [this] { seekartePaint(); });
+    connect(&warner, &SpeedCamWarner::radarChecked, this, [this] { seekartePaint(); });
     // The radar's points are worked out only while it can be seen, and
     // brought up to the newest fix when it comes into view.
-    warner0.radarPictureShown = [this] { return seekarte->isVisible(); };
+    warner.radarPictureShown = [this] { return seekarte->isVisible(); };
     new WhenShown(seekarte, [this] {
         if (m_positioning->warner().refillRadarPoints())
             seekartePaint();
     });
-    connect(&warner0, &SpeedCamWarner::redrawRequested, this, [this] { seekartePaint(); });
+    connect(&warner, &SpeedCamWarner::redrawRequested, this, [this] { seekartePaint(); });
     connect(m_gpsPanel, &GpsPanel::distanceClicked, this,
             &PositioningModule::RadarWarning_distanceClick);
     // The alert slides over the radar: the picture is shown again after it.
@@ -179,7 +179,6 @@ void PositioningModule::plug(ShellContext &shell)
     });
     m_radarMenu = new RadarMenu(m_poi->mover(QStringLiteral("Radar_Mover_Menue")));
     m_radarMenu->setGeometry(0, 0, 329, 480);
-    SpeedCamWarner &warner = warner0;
     connect(m_radarMenu, &RadarMenu::returnClicked, this,
             [this] { m_poi->mover(QStringLiteral("Radar_Mover_Menue"))->MoveOut(); });
     connect(m_radarMenu, &RadarMenu::sensitivityUp, this, [this, &warner] {
