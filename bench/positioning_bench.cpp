@@ -5,6 +5,7 @@
 #include "positioning/gpsprocessor.h"
 #include "positioning/speedcams.h"
 #include "ratioreport.h"
+#include "support/cameracheckreference.h"
 
 #include <QCoreApplication>
 
@@ -75,20 +76,6 @@ SpeedCamTable generatedTable(int near)
     return table;
 }
 
-// Every camera through the exact formula, as the list was once built.
-std::vector<SpeedCamRecord> nearListByFullScan(const SpeedCamTable &table, const GPSPosition &from,
-                                               TBearing &bearing)
-{
-    std::vector<SpeedCamRecord> near;
-    for (const SpeedCamRecord &cam : table.entries()) {
-        if (!bearing.ComputeBearing(from.Latitude, from.Longitude, cam.Latitude, cam.Longitude))
-            continue;
-        if (bearing.Distance / 1000.0L < SpeedCamWarner::NearRadiusKm && near.size() < 20000)
-            near.push_back(cam);
-    }
-    return near;
-}
-
 void nearList(benchmark::State &state, bool fullScan)
 {
     const SpeedCamTable table = generatedTable(400);
@@ -97,7 +84,7 @@ void nearList(benchmark::State &state, bool fullScan)
     from.Longitude = 11.5166;
     TBearing b;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(fullScan ? nearListByFullScan(table, from, b).size()
+        benchmark::DoNotOptimize(fullScan ? reference::nearByEveryCamera(table, from, b).size()
                                           : BuildNearCameraList(table, from, b).size());
     }
 }
@@ -131,38 +118,6 @@ QByteArray burst(int step)
            sentence("GPRMC,123519,A," + minutes + ",N,01131.000,E,37.2,054.7,191194,,,A");
 }
 
-// The camera check as it was: every camera's texts formatted as it passes.
-RadarCheck checkFormattingEveryCamera(const std::vector<SpeedCamRecord> &nearCams,
-                                      const GpsFixState &fix, TBearing &bearing)
-{
-    const QChar separator = QLatin1Char('.');
-    RadarCheck r;
-    if (fix.SatNum != QLatin1String("00") && !fix.Stationary) {
-        r.cameraTaken = true;
-        for (const SpeedCamRecord &cam : nearCams) {
-            if (!bearing.ComputeBearing(fix.LastFix.Latitude, fix.LastFix.Longitude, cam.Latitude,
-                                        cam.Longitude))
-                continue;
-            const double d = double(bearing.Distance / 1000.0L);
-            const double az = double(bearing.Azimuth2);
-            if (d < r.nearest) {
-                r.second = r.nearest < 999999.0 ? r.nearest : r.second;
-                r.nearest = d;
-                r.limitText = QString::number(cam.Speed);
-                r.distanceText = formatFixed(d * 1000.0, 0, separator) + QStringLiteral(" m");
-                r.bearingToNearest = az;
-            } else if (d < r.second) {
-                r.second = d;
-            }
-            r.points.push_back(RadarPoint{d, az - fix.TrueCourse, cam.Speed});
-            r.secondText =
-                QStringLiteral("2nd in ") + formatFixed(r.second * 1000.0, 0, separator) + "m";
-        }
-    }
-    r.distanceText.prepend(QStringLiteral("in "));
-    return r;
-}
-
 void gpsBlockDenseList(benchmark::State &state, bool reference, bool radarShown = true)
 {
     SpeedCamWarner warner;
@@ -185,7 +140,8 @@ void gpsBlockDenseList(benchmark::State &state, bool reference, bool radarShown 
         processor.ProcessGPSData(burst(step++));
         if (reference) {
             benchmark::DoNotOptimize(
-                checkFormattingEveryCamera(warner.NearCamTable(), processor.fixState(), bearing)
+                reference::checkFormattingEveryCamera(warner.NearCamTable(), processor.fixState(),
+                                                      1.0, 0.0, bearing, QLatin1Char('.'))
                     .points.size());
         }
     }

@@ -1,6 +1,7 @@
 #include "positioning/bearing.h"
 #include "positioning/gpsprocessor.h"
 #include "positioning/speedcams.h"
+#include "support/cameracheckreference.h"
 
 #include <QTest>
 
@@ -12,56 +13,6 @@
 using namespace velmo;
 
 namespace {
-
-// The near list by the exact formula over every camera: what the list must
-// stay identical to.
-std::vector<SpeedCamRecord> nearByEveryCamera(const SpeedCamTable &table, const GPSPosition &from,
-                                              TBearing &bearing)
-{
-    std::vector<SpeedCamRecord> near;
-    for (const SpeedCamRecord &cam : table.entries()) {
-        if (!bearing.ComputeBearing(from.Latitude, from.Longitude, cam.Latitude, cam.Longitude))
-            continue;
-        if (bearing.Distance / 1000.0L < 21.0 && near.size() < 20000)
-            near.push_back(cam);
-    }
-    return near;
-}
-
-// The camera check with every camera's texts made as it passes.
-RadarCheck checkFormattingEveryCamera(const std::vector<SpeedCamRecord> &nearCams,
-                                      const GpsFixState &fix, double warningDistanceKm,
-                                      double previousBearing, TBearing &bearing, QChar separator)
-{
-    RadarCheck r;
-    r.bearingToNearest = previousBearing;
-    if (fix.SatNum != QLatin1String("00") && !fix.Stationary) {
-        r.cameraTaken = true;
-        for (const SpeedCamRecord &cam : nearCams) {
-            if (!bearing.ComputeBearing(fix.LastFix.Latitude, fix.LastFix.Longitude, cam.Latitude,
-                                        cam.Longitude))
-                continue;
-            const double d = double(bearing.Distance / 1000.0L);
-            const double az = double(bearing.Azimuth2);
-            if (d < r.nearest) {
-                r.second = r.nearest < 999999.0 ? r.nearest : r.second;
-                r.nearest = d;
-                r.limitText = QString::number(cam.Speed);
-                r.distanceText = formatFixed(d * 1000.0, 0, separator) + QStringLiteral(" m");
-                r.bearingToNearest = az;
-            } else if (d < r.second) {
-                r.second = d;
-            }
-            r.points.push_back(RadarPoint{d, az - fix.TrueCourse, cam.Speed});
-            r.secondText =
-                QStringLiteral("2nd in ") + formatFixed(r.second * 1000.0, 0, separator) + "m";
-        }
-    }
-    r.distanceText.prepend(QStringLiteral("in "));
-    r.relativeAngle = relativeAngle(fix.TrueCourse, r.bearingToNearest);
-    r.warn = warningDue(r.nearest, warningDistanceKm, r.relativeAngle);
-    return r;
-}
 
 // Bit for bit, so that NaN equals NaN.
 template <typename T> bool same(const T &a, const T &b)
@@ -185,7 +136,8 @@ private slots:
             from.Latitude = lat;
             from.Longitude = lon;
             TBearing exact;
-            const std::vector<SpeedCamRecord> expected = nearByEveryCamera(table, from, exact);
+            const std::vector<SpeedCamRecord> expected =
+                reference::nearByEveryCamera(table, from, exact);
             if (someNear)
                 QVERIFY(!expected.empty() && int(expected.size()) < table.count() - 500);
             TBearing bearing;
@@ -221,8 +173,8 @@ private slots:
                     fix.LastFix = from;
                     fix.TrueCourse = 30.0 * seed;
                     TBearing b1, b2;
-                    const RadarCheck want =
-                        checkFormattingEveryCamera(expected, fix, 1.0, 12.5, b1, QLatin1Char(','));
+                    const RadarCheck want = reference::checkFormattingEveryCamera(
+                        expected, fix, 1.0, 12.5, b1, QLatin1Char(','));
                     const RadarCheck got =
                         checkForRadar(expected, fix, 1.0, 12.5, b2, QLatin1Char(','), points);
                     QVERIFY(same(b2.Distance, b1.Distance));
@@ -272,7 +224,7 @@ private slots:
         for (const bool points : {true, false}) {
             TBearing b1, b2;
             const RadarCheck want =
-                checkFormattingEveryCamera(near, fix, 1.0, 7.0, b1, QLatin1Char('.'));
+                reference::checkFormattingEveryCamera(near, fix, 1.0, 7.0, b1, QLatin1Char('.'));
             const RadarCheck got = checkForRadar(near, fix, 1.0, 7.0, b2, QLatin1Char('.'), points);
             QCOMPARE(got.limitText, want.limitText);
             QCOMPARE(got.distanceText, want.distanceText);
