@@ -17,6 +17,7 @@
 #include "support/canrecorder.h"
 #include "support/fakeplatform.h"
 #include "support/pty.h"
+#include "support/realportshell.h"
 
 #include <QBackingStore>
 #include <QElapsedTimer>
@@ -161,40 +162,14 @@ QByteArray controllerFrame(int encoder)
 // the adapter enabled on COM1, which the settings file maps to a link in the
 // program folder (as udev names a USB adapter by its id); replugging points
 // the link at a new pseudo-terminal.
-struct CarShell
+struct CarShell : RealPortShell
 {
     explicit CarShell(const QString &adapter, const QStringList &arguments = {"velmo"})
-    {
-        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
-        plug(adapter);
-        QFile ini(home.filePath(QStringLiteral("VelmoA.ini")));
-        if (ini.open(QIODevice::WriteOnly))
-            ini.write("[CAN2ComPort]\r\nEnabled=1\r\nRadioGroup4.ItemIndex=0\r\n"
-                      "[Ports]\r\nCOM1=" +
-                      device().toLocal8Bit() + "\r\n");
-        ini.close();
-        platform = fake.platform();
-        platform.makeSerialPort = [] { return std::make_unique<QtSerialPort>(); };
-        app = std::make_unique<Application>(platform, arguments, home.path());
-        app->core().debugSink = [this](const QString &line) { debug << line; };
-        QObject::connect(&app->core(), &Core::systemLineAdded, &app->core(),
-                         [this](const QString &line) { log << line; });
-        app->FormCreate();
-    }
-    QString device() const { return home.filePath(QStringLiteral("ttyCAN")); }
-    void plug(const QString &adapter)
-    {
-        QFile::remove(device());
-        QFile::link(adapter, device());
-    }
+        : RealPortShell(QStringLiteral("ttyCAN"),
+                        "[CAN2ComPort]\r\nEnabled=1\r\nRadioGroup4.ItemIndex=0\r\n", adapter,
+                        arguments)
+    {}
     CanUsbLink &link() { return app->canBus().link(); }
-
-    QTemporaryDir home;
-    FakePlatform fake;
-    Platform platform;
-    std::unique_ptr<Application> app;
-    QStringList debug;
-    QStringList log;
 };
 
 struct Car

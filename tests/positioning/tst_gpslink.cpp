@@ -14,6 +14,7 @@
 #include "shell/statusbarwidgets.h"
 #include "support/fakeplatform.h"
 #include "support/pty.h"
+#include "support/realportshell.h"
 
 #include <QFile>
 #include <QLabel>
@@ -48,43 +49,18 @@ QByteArray fixAt(double lat, double lon)
                     ",E,1,09,0.9,520.0,M,47.0,M,,");
 }
 
-struct Shell
+struct Shell : RealPortShell
 {
     explicit Shell(const QString &receiver, const QStringList &arguments = {"velmo"})
-    {
-        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
-        plug(receiver);
-        QFile ini(home.filePath(QStringLiteral("VelmoA.ini")));
-        if (ini.open(QIODevice::WriteOnly))
-            ini.write(
-                "[GPSMouseOptions]\r\nEnabled=1\r\n[GPSComPort]\r\nRadioGroup3.ItemIndex=0\r\n"
-                "[Global_radarwarning]\r\nEnabled=1\r\n[Ports]\r\nCOM1=" +
-                device().toLocal8Bit() + "\r\n");
-        ini.close();
-        platform = fake.platform();
-        platform.makeSerialPort = [] { return std::make_unique<QtSerialPort>(); };
-        app = std::make_unique<Application>(platform, arguments, home.path());
-        app->core().debugSink = [this](const QString &line) { debug << line; };
-        QObject::connect(&app->core(), &Core::systemLineAdded, &app->core(),
-                         [this](const QString &line) { log << line; });
-        app->FormCreate();
-    }
-    QString device() const { return home.filePath(QStringLiteral("ttyGPS")); }
-    void plug(const QString &receiver)
-    {
-        QFile::remove(device());
-        QFile::link(receiver, device());
-    }
+        : RealPortShell(
+              QStringLiteral("ttyGPS"),
+              "[GPSMouseOptions]\r\nEnabled=1\r\n[GPSComPort]\r\nRadioGroup3.ItemIndex=0\r\n"
+              "[Global_radarwarning]\r\nEnabled=1\r\n",
+              receiver, arguments)
+    {}
     GpsReceiver &receiver() { return app->positioning().receiver(); }
     QRgb statusLetter() { return app->look().statusBar()->gpsColor().rgb() & 0xFFFFFF; }
     int sounds() const { return int(fake.sound.played.filter(QStringLiteral("async:")).size()); }
-
-    QTemporaryDir home;
-    FakePlatform fake;
-    Platform platform;
-    std::unique_ptr<Application> app;
-    QStringList debug;
-    QStringList log;
 };
 
 // The first camera of the bundled list, and a car driving north to it.
