@@ -43,6 +43,8 @@ const char *const kOrder[][2] = {
     {"Ports", "COM1"}, {"Ports", "COM2"}, {"Ports", "COM3"}, {"Ports", "COM4"},
     {"Ports", "COM5"}, {"Ports", "COM6"}, {"Ports", "COM7"},
     {"Linux", "DesktopCommand"},
+    {"Map", "TileFile"}, {"Map", "TileServer"}, {"Map", "TileCache"}, {"Map", "TileCacheMB"},
+    {"Map", "PlacesFile"},
 };
 // clang-format on
 } // namespace
