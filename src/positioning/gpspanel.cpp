@@ -58,7 +58,6 @@ void AltitudeChartWidget::paintEvent(QPaintEvent *)
 
 CompassWidget::CompassWidget(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("compass1"));
     setFixedSize(90, 90);
 }
 
@@ -131,6 +130,8 @@ GpsPanel::GpsPanel(QWidget *parent) : QWidget(parent)
     grid->setRowStretch(row, 1);
     m_labels.value(QStringLiteral("RadarWarning_distance"))->installEventFilter(this);
     m_compass = new CompassWidget(this);
+    // compass1 is the map's; the radar's copy goes by its own name.
+    m_compass->setObjectName(QStringLiteral("radarCompass"));
     m_compass->hide(); // until the screen places it
 }
 

@@ -16,6 +16,7 @@
 #include "core/timers.h"
 #include "platform/serialport.h"
 #include "positioning/gpspanel.h"
+#include "positioning/mapscreen.h"
 #include "positioning/positioning.h"
 #include "positioning/positioningkeys.h"
 #include "positioning/radarpicture.h"
@@ -330,6 +331,8 @@ void PositioningModule::createScreens(ShellContext &shell)
                 m_firstLogVisit = false;
                 nav.SetScreen(ScreenId::MapPointMap);
                 core.debugOut(QStringLiteral("creating TMP "));
+                if (!m_map->createMap())
+                    return;
                 core.debugOut(QStringLiteral("TMP created"));
                 m_logControlCreate->setInterval(4000);
                 return;
@@ -357,33 +360,8 @@ void PositioningModule::createScreens(ShellContext &shell)
         nav.SetScreen(ScreenId::Fahrtenbuch);
     });
 
-    auto *map = new SimpleScreen(
-        ScreenId::MapPointMap, {}, {}, {},
-        [&haptics](SimpleScreen &, Navigation &nav) {
-            nav.showPage(ScreenId::MapPointMap);
-            nav.setTitleText(QStringLiteral("Map"));
-            haptics.SetHaptics(2);
-        },
-        this);
-    map->standIn({}, {}, ScreenId::Fahrtenbuch, QStringLiteral("Map"));
-    map->setKeys(std::make_unique<MapKeys>(MapKeys::Parts{}));
-    shell.screens.addScreen(map);
-    Label42 = new QLabel(mapAltitudeText(MapAltitude), map->page());
-    Label42->setObjectName(QStringLiteral("Label42"));
-    Label42->setTextFormat(Qt::PlainText);
-    Label42->setGeometry(20, 440, 160, 24);
-    MappointHALT = new QLabel(QStringLiteral("HALT"), map->page());
-    MappointHALT->setObjectName(QStringLiteral("MappointHALT"));
-    MappointHALT->setGeometry(540, 440, 80, 24);
-    MappointHALT->hide();
-    MapKeys::Parts mapParts;
-    mapParts.navigation = &shell.navigation;
-    mapParts.diagnostics = &core;
-    mapParts.altitudeLabel = Label42;
-    mapParts.halt = MappointHALT;
-    mapParts.altitude = &MapAltitude;
-    mapParts.follow = &MapFollow;
-    map->setKeys(std::make_unique<MapKeys>(mapParts));
+    m_map = new MapScreen(*m_positioning, this);
+    shell.screens.addScreen(m_map);
 }
 
 void PositioningModule::seekartePaint()

@@ -17,6 +17,7 @@ class FolderField;
 class FolderPicker;
 class GpsPanel;
 class GpsSettingsBox;
+class MapScreen;
 class NamedTimer;
 class Positioning;
 class PoiKeys;
@@ -97,15 +98,13 @@ public:
     void applySkin(const SkinImages &skin) override;
     void MinMaxLOGImage1ButtonBack(quint16 meaning);
 
-    // The radar's range and the map's view, kept for the whole run.
+    // The radar's range, kept for the whole run.
     double RadarScale = 1;
-    double MapAltitude = 1;
-    bool MapFollow = true;
     QLabel *Nav_scale = nullptr;
     QWidget *Panel46 = nullptr;
     RadarPaintBox *seekarte = nullptr;
-    QLabel *Label42 = nullptr;
-    QLabel *MappointHALT = nullptr;
+    // The map page; its map is made on the drivers log's first visit.
+    MapScreen *mapScreen() const { return m_map; }
 
     // The warning sound chooser: a WAV file from the program's sounds.
     void Button23Click();
@@ -126,6 +125,7 @@ private:
     QLabel *sensorlabel = nullptr;
     SimpleScreen *m_poi = nullptr;
     SimpleScreen *m_log = nullptr;
+    MapScreen *m_map = nullptr;
     PoiKeys *m_poiKeys = nullptr;
     QImage m_radarBitmap;
     QImage m_radarBackground;

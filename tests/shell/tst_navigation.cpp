@@ -9,6 +9,7 @@
 #include "online/onlinemodule.h"
 #include "platform/platform.h"
 #include "positioning/gpspanel.h"
+#include "positioning/mapscreen.h"
 #include "positioning/positioning.h"
 #include "positioning/positioningkeys.h"
 #include "positioning/positioningmodule.h"
@@ -242,20 +243,17 @@ private slots:
         s.form->SetScreen(pageOf(ScreenId::Fahrtenbuch));
         s.form->timers().get(QStringLiteral("LogControlCreateTimer"))->fire();
         s.form->SetScreen(pageOf(ScreenId::MapPointMap));
-        QVERIFY(s.form->window()
-                    ->page(pageOf(ScreenId::MapPointMap))
-                    ->findChild<QLabel *>(QStringLiteral("standInNote")));
         KeyDispatcher &keys = s.form->dispatcher();
-        PositioningModule &pos = s.form->positioningModule();
+        MapScreen &map = *s.form->positioningModule().mapScreen();
         keys.PressKey(vk::F9);
-        QCOMPARE(pos.MapAltitude, 1.0);
-        QCOMPARE(pos.Label42->text(), QStringLiteral("Alt. 1 km"));
+        QCOMPARE(map.MapAltitude, 1.0);
+        QCOMPARE(map.Label42->text(), QStringLiteral("Alt. 1 km"));
         keys.PressKey(vk::F8);
         keys.PressKey(vk::F8);
-        QCOMPARE(pos.Label42->text(), QStringLiteral("Alt. 4 km"));
+        QCOMPARE(map.Label42->text(), QStringLiteral("Alt. 4 km"));
         keys.PressKey(vk::C);
-        QVERIFY(!pos.MapFollow);
-        QVERIFY(!pos.MappointHALT->isHidden());
+        QVERIFY(!map.MapFollow);
+        QVERIFY(!map.MappointHALT->isHidden());
         keys.PressKey(vk::Q);
         QCOMPARE(s.form->currentScreen(), pageOf(ScreenId::Fahrtenbuch));
     }
