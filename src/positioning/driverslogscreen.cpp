@@ -313,7 +313,9 @@ void DriversLogScreen::firstVisit(Navigation &nav)
     m_firstVisit = false;
     Core &core = m_shell->core;
     nav.SetScreen(ScreenId::MapPointMap);
-    m_places.startLoading(placesFile);
+    const QString places = placesFile ? placesFile() : QString();
+    m_places.startLoading(QDir::isAbsolutePath(places) ? places
+                                                       : m_shell->core.ProgramFolder + places);
     core.debugOut(QStringLiteral("PlacesFile load started OK"));
     MapCreated = hooks.createMap && hooks.createMap();
     if (MapCreated)

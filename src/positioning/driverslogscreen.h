@@ -94,8 +94,9 @@ public:
     ~DriversLogScreen() override;
 
     Hooks hooks;
-    // Where the place names come from (absolute).
-    QString placesFile;
+    // Where the place names come from, asked on the first visit; a relative
+    // name is taken from the program folder.
+    std::function<QString()> placesFile;
     // The second folder as typed on "Dirs stuff"; empty: none.
     QString Edit8;
     void setClock(SystemClock *clock) { m_clock = clock; }

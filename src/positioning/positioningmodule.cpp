@@ -119,8 +119,6 @@ QString PositioningModule::portDevice(int item) const
 void PositioningModule::plug(ShellContext &shell)
 {
     m_programFolder = shell.core.ProgramFolder;
-    if (placesFile.isEmpty())
-        placesFile = m_programFolder + QStringLiteral("map/places.txt");
     if (!clock)
         clock = makeSystemClock();
     Core &core = shell.core;
@@ -333,7 +331,7 @@ void PositioningModule::createScreens(ShellContext &shell)
     Nav_scale->setGeometry(420, 440, 160, 24);
 
     m_log = new DriversLogScreen(this);
-    m_log->placesFile = placesFile;
+    m_log->placesFile = [this] { return placesFile; };
     m_log->setClock(clock.get());
     DriversLogScreen::Hooks &hooks = m_log->hooks;
     hooks.createMap = [this, &core] {

@@ -76,9 +76,9 @@ public:
     void showCameraState();
 
     PositioningSettings settings;
-    // Where the drivers log's place names come from; empty until plug():
-    // "map/places.txt" in the program folder.
-    QString placesFile;
+    // Where the drivers log's place names come from, read when the map is
+    // made; a relative name is taken from the program folder.
+    QString placesFile = QStringLiteral("map/places.txt");
     // Creates the map on its page for the drivers log's first visit; true
     // when it is there. Unset: the map's page is there at once.
     std::function<bool()> createMap;
