@@ -148,13 +148,36 @@ bool splitLines(const QString &text, QStringList *lines)
 
 } // namespace
 
+namespace {
+// 0x80..0x9F differ from Latin-1; 0 marks the five unassigned codes.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+} // namespace
+
+QByteArray encodeCp1252(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.append(char(u));
+            continue;
+        }
+        char byte = '?';
+        for (int i = 0; i < 32; ++i)
+            if (kCp1252High[i] != 0 && kCp1252High[i] == u)
+                byte = char(0x80 + i);
+        out.append(byte);
+    }
+    return out;
+}
+
 QString decodeCp1252(const QByteArray &bytes)
 {
-    // 0x80..0x9F differ from Latin-1; 0 marks the five unassigned codes.
-    static const char16_t high[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    const auto &high = kCp1252High;
     QString out;
     out.reserve(bytes.size());
     for (const char c : bytes) {

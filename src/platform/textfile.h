@@ -22,6 +22,8 @@ inline constexpr qsizetype MaxOutsideLineLength = 64 * 1024;
 // encoding their mark promises; the text is then empty.
 QString decodeText(const QByteArray &bytes, bool *ok = nullptr);
 QString decodeCp1252(const QByteArray &bytes);
+// Back into code page 1252; a character it lacks becomes "?".
+QByteArray encodeCp1252(const QString &text);
 
 enum class OpenResult { Opened, Missing, NotRegular, Failed };
 

@@ -106,7 +106,7 @@ GpsPanel::GpsPanel(QWidget *parent) : QWidget(parent)
         {"Satellites", "NAV_SatNum"},
         {"", "NAV_COG_Computed"},
         {"Leg", "panel98"},
-        {"Kilometres", "Panel97"},
+        {"Kilometres", "NAV_Kilometres"},
         {"Camera limit", "Alert_RadarWarning_limit"},
         {"Nearest camera", "RadarWarning_distance"},
         {"Second camera", "Second_RadarWarning_distance"},
@@ -176,7 +176,7 @@ void GpsPanel::showLabels(const GpsLabels &l)
                                                       {"NAV_SatNum", l.NAV_SatNum},
                                                       {"NAV_COG_Computed", l.NAV_COG_Computed},
                                                       {"panel98", l.panel98},
-                                                      {"Panel97", l.Panel97}};
+                                                      {"NAV_Kilometres", l.Panel97}};
     for (const auto &[name, text] : texts)
         m_labels.value(QString::fromLatin1(name))->setText(text);
     const unsigned sat = labelColourValue(l.NAV_SatNumColour);

@@ -5,6 +5,7 @@
 #include "core/diagnostics.h"
 #include "core/keycodes.h"
 #include "core/screen.h"
+#include "positioning/driverslogscreen.h"
 #include "positioning/gpspanel.h"
 
 #include <QLabel>
@@ -76,17 +77,63 @@ KeyFlow PoiKeys::handleKey(quint16 key)
     return KeyFlow::Stop;
 }
 
+bool DriversLogKeys::step(const QString &code, const std::function<bool()> &action)
+{
+    if (!action)
+        return false;
+    if (m_parts.diagnostics)
+        return guarded(*m_parts.diagnostics, code, action);
+    return action();
+}
+
 KeyFlow DriversLogKeys::handleKey(quint16 key)
 {
-    const bool optionsOut = !m_options || m_options->isParked();
+    Parts &p = m_parts;
+    const bool optionsOut = !p.options || p.options->isParked();
     if (optionsOut) {
-        if (key == vk::F3 && m_wheel)
-            m_wheel->Press();
-        else if (key == vk::C && m_wheel)
-            m_wheel->Release(key);
-        else if (key == vk::Q && m_log)
-            m_log->MoveOut();
+        if (key == vk::F3 && p.wheel)
+            p.wheel->Press();
+        else if (key == vk::C && p.wheel)
+            p.wheel->Release(key);
+        else if (key == vk::Q && p.log)
+            p.log->MoveOut();
+        return KeyFlow::Stop;
     }
+    if (!p.ring)
+        return KeyFlow::Stop;
+    const int at = p.ring->focusedEntry();
+    if (key == vk::C) {
+        if (p.clickFocused)
+            p.clickFocused();
+        if (p.ring->focusedEntry() == LogOptions::SetKm)
+            kilometreAdjust = !kilometreAdjust;
+        else if (p.ring->focusedEntry() == LogOptions::SetTime)
+            timeAdjust = !timeAdjust;
+        return KeyFlow::Stop;
+    }
+    if (key != vk::F8 && key != vk::F9)
+        return KeyFlow::Stop;
+    const bool forward = key == vk::F8;
+    if (at == LogOptions::SetKm && kilometreAdjust) {
+        step(forward ? QStringLiteral("0074") : QStringLiteral("0067"),
+             [&] { return p.adjustKilometres && p.adjustKilometres(forward ? +1 : -1); });
+        return KeyFlow::Stop;
+    }
+    if (at == LogOptions::SetTime && timeAdjust) {
+        step(forward ? QStringLiteral("0076") : QStringLiteral("0068"),
+             [&] { return p.stepClock && p.stepClock(forward ? +1 : -1); });
+        return KeyFlow::Stop;
+    }
+    // The codes name the entry the focus goes to.
+    static const char *const forwardCodes[LogOptions::EntryCount] = {"",     "0072", "0078", "0079",
+                                                                     "0077", "0075", "0073"};
+    static const char *const backCodes[LogOptions::EntryCount] = {"0071",  "0070",  "0069", "0067a",
+                                                                  "0066a", "0065a", ""};
+    const int target = forward ? at + 1 : at - 1;
+    if (target < 0 || target >= LogOptions::EntryCount)
+        return KeyFlow::Stop;
+    step(QString::fromLatin1(forward ? forwardCodes[target] : backCodes[target]),
+         [&] { return p.ring->focusEntry(target); });
     return KeyFlow::Stop;
 }
 

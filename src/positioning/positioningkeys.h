@@ -11,6 +11,7 @@ class QLabel;
 namespace velmo {
 
 class Diagnostics;
+class LogOptions;
 class MinMaxWheel;
 class Navigation;
 class RadarMenu;
@@ -47,20 +48,35 @@ private:
     Parts m_parts;
 };
 
-// The drivers log while its option column is out: the wheel takes F3 and C,
-// Q slides the log away. Every key stops here.
+// The drivers log. With its option column out the wheel takes F3 and C,
+// and Q slides the log away. Otherwise C clicks the focused entry and
+// toggles the adjust of "Set km" or "Set Time"; F8 and F9 walk the ring
+// ReturnfromLog, Panel88, talkpanel, Panel89, Panel91, panel94, forcepanel
+// (no wrap), or change the kilometres or the clock while their adjust is
+// on. The adjusts live as long as the program. Every key stops here.
 class DriversLogKeys : public KeyTable
 {
 public:
-    DriversLogKeys(TBMW7erMovePanel *log, TBMW7erMovePanel *options, MinMaxWheel *wheel)
-        : m_log(log), m_options(options), m_wheel(wheel)
-    {}
+    struct Parts
+    {
+        TBMW7erMovePanel *log = nullptr;     // Log_mover
+        TBMW7erMovePanel *options = nullptr; // Log_Mover_panel
+        MinMaxWheel *wheel = nullptr;        // MinMaxLOGImage1
+        LogOptions *ring = nullptr;
+        Diagnostics *diagnostics = nullptr;
+        std::function<void()> clickFocused;
+        std::function<bool(int delta)> adjustKilometres;
+        std::function<bool(int direction)> stepClock;
+    };
+    explicit DriversLogKeys(Parts parts) : m_parts(std::move(parts)) {}
     KeyFlow handleKey(quint16 key) override;
 
+    bool kilometreAdjust = false;
+    bool timeAdjust = false;
+
 private:
-    TBMW7erMovePanel *m_log;
-    TBMW7erMovePanel *m_options;
-    MinMaxWheel *m_wheel;
+    bool step(const QString &code, const std::function<bool()> &action);
+    Parts m_parts;
 };
 
 // The map: the turns halve and double the view altitude (1 km at least), C

@@ -15,6 +15,8 @@
 #include "core/skinloader.h"
 #include "core/timers.h"
 #include "platform/serialport.h"
+#include "platform/systemclock.h"
+#include "positioning/driverslogscreen.h"
 #include "positioning/gpspanel.h"
 #include "positioning/mapscreen.h"
 #include "positioning/positioning.h"
@@ -118,6 +120,8 @@ QString PositioningModule::portDevice(int item) const
 void PositioningModule::plug(ShellContext &shell)
 {
     m_programFolder = shell.core.ProgramFolder;
+    if (!clock)
+        clock = makeSystemClock();
     Core &core = shell.core;
     Positioning &pos = *m_positioning;
     connect(&pos, &Positioning::systemLog, &core, &Core::LogSystemLine);
@@ -175,6 +179,9 @@ void PositioningModule::plug(ShellContext &shell)
             box.exec();
         };
     connect(&pos.processor(), &GpsProcessor::blockProcessed, this, [this] {
+        const GpsLabels &labels = m_positioning->processor().labels;
+        m_log->showKilometres(labels.Panel97);
+        m_log->showSatellites(labels.satnullVisible, labels.secondsatnum);
         m_gpsPanel->showLabels(m_positioning->processor().labels);
         m_gpsPanel->showCameraLabels(m_positioning->warner());
     });
@@ -256,14 +263,17 @@ void PositioningModule::addSettingsFields(ShellContext &shell)
                                   FolderField::Narrow, column);
     layout->addWidget(m_logFolder);
     layout->addStretch();
-    connect(m_logFolder, &FolderField::edited, this,
-            [this](const QString &path) { settings.Edit8 = path; });
+    connect(m_logFolder, &FolderField::edited, this, [this](const QString &path) {
+        settings.Edit8 = path;
+        m_log->Edit8 = path;
+    });
     connect(m_logFolder, &FolderField::pickClicked, this, [this] {
         if (!m_picker)
             return;
         m_picker->chooseFolder(settings.Edit8, QStringLiteral("Second folder of the drivers log"),
                                [this](const QString &folder) {
                                    settings.Edit8 = folder;
+                                   m_log->Edit8 = folder;
                                    m_logFolder->setPath(folder);
                                });
     });
@@ -321,44 +331,37 @@ void PositioningModule::createScreens(ShellContext &shell)
     Nav_scale->setTextFormat(Qt::PlainText);
     Nav_scale->setGeometry(420, 440, 160, 24);
 
-    m_logControlCreate = shell.timers.get(QStringLiteral("LogControlCreateTimer"));
-    auto *log = new SimpleScreen(
-        ScreenId::Fahrtenbuch, {"Log_mover", "Log_Mover_panel"}, {{"MinMaxLOGImage1", "Log_mover"}},
-        "Label57",
-        [this, &haptics, &core](SimpleScreen &s, Navigation &nav) {
-            if (m_firstLogVisit) {
-                // The map is created on the first visit and shown while it builds.
-                m_firstLogVisit = false;
-                nav.SetScreen(ScreenId::MapPointMap);
-                core.debugOut(QStringLiteral("creating TMP "));
-                if (!m_map->createMap())
-                    return;
-                core.debugOut(QStringLiteral("TMP created"));
-                m_logControlCreate->setInterval(4000);
-                return;
-            }
-            nav.showTitle(nav.mainCaption(2));
-            s.setTitle(nav.mainCaption(2));
-            nav.showPage(ScreenId::Fahrtenbuch);
-            haptics.SetHaptics(1);
-            s.mover(QStringLiteral("Log_mover"))->MoveIn();
-        },
-        this);
-    log->onMoveOut(QStringLiteral("Log_mover"), [](Navigation &nav) { nav.Button5Click(); });
-    m_log = log;
-    log->standIn({}, QStringLiteral("Log_mover"), ScreenId::Start);
-    log->setKeys(std::make_unique<DriversLogKeys>(nullptr, nullptr, nullptr));
-    shell.screens.addScreen(log);
-    log->setKeys(std::make_unique<DriversLogKeys>(log->mover(QStringLiteral("Log_mover")),
-                                                  log->mover(QStringLiteral("Log_Mover_panel")),
-                                                  log->wheel(QStringLiteral("MinMaxLOGImage1"))));
-    connect(log->wheel(QStringLiteral("MinMaxLOGImage1")), &MinMaxWheel::OnButtonBack, this,
-            [this](MinMaxWheel *, quint16 meaning) { MinMaxLOGImage1ButtonBack(meaning); });
-    Navigation &nav = shell.navigation;
-    connect(m_logControlCreate, &NamedTimer::timeout, this, [this, &nav] {
-        m_logControlCreate->stop();
-        nav.SetScreen(ScreenId::Fahrtenbuch);
-    });
+    m_log = new DriversLogScreen(this);
+    m_log->placesFile = [this] { return m_map->placesFile(); };
+    m_log->setClock(clock.get());
+    DriversLogScreen::Hooks &hooks = m_log->hooks;
+    hooks.createMap = [this, &core] {
+        if (createMap)
+            return createMap();
+        core.debugOut(QStringLiteral("creating TMP "));
+        if (!m_map->createMap())
+            return false;
+        core.debugOut(QStringLiteral("TMP created"));
+        return true;
+    };
+    hooks.position = [this]() -> std::optional<QPointF> {
+        if (!m_hadValidFix)
+            return std::nullopt;
+        const GPSPosition &fix = m_positioning->processor().CurrentFix;
+        return QPointF(fix.Latitude, fix.Longitude);
+    };
+    hooks.saveSettings = [this] {
+        if (saveAllSettings)
+            saveAllSettings();
+    };
+    hooks.trace = [this](const QString &line) { emit traceLine(line); };
+    hooks.speak = [this](const QString &word) { emit speechWanted(word); };
+    hooks.stopSpeech = [this] { emit speechStopWanted(); };
+    hooks.buildNearCameraList = [this] { m_positioning->warner().BuildNearCameraList(); };
+    hooks.totalKilometres = &m_positioning->processor().TotalKilometres;
+    shell.screens.addScreen(m_log);
+    connect(&m_positioning->processor(), &GpsProcessor::firstValidFix, this,
+            [this] { m_hadValidFix = true; });
 
     m_map = new MapScreen(*m_positioning, this);
     shell.screens.addScreen(m_map);
@@ -406,18 +409,13 @@ void PositioningModule::MinMaxRadarImage1ButtonBack(quint16 meaning)
         m_poi->mover(QStringLiteral("radar_mover"))->MoveOut();
 }
 
-void PositioningModule::MinMaxLOGImage1ButtonBack(quint16 meaning)
-{
-    // Select is to open the option column, which has no entries yet.
-    if (meaning == vk::Q)
-        m_log->mover(QStringLiteral("Log_mover"))->MoveOut();
-}
-
 void PositioningModule::loadSettings(const IniFile &ini, bool readFailed)
 {
     readPositioningSettings(ini, readFailed, m_programFolder, settings);
-    if (!settings.lastLogEntry.isEmpty())
-        loglist << settings.lastLogEntry;
+    if (m_log) {
+        m_log->seedList(settings.lastLogEntry);
+        m_log->Edit8 = settings.Edit8;
+    }
     if (m_logFolder)
         m_logFolder->setPath(settings.Edit8);
     if (m_gpsSettings)
@@ -431,8 +429,10 @@ void PositioningModule::saveSettings(SettingsWriter &w) const
     PositioningSettings now = settings;
     now.TotalKilometres = m_positioning->processor().TotalKilometres;
     now.Global_radarwarning = m_positioning->warner().Global_radarwarning();
-    const QString last = loglist.isEmpty() ? QString() : loglist.last();
-    writePositioningSettings(w, now, loglist.isEmpty() ? nullptr : &last);
+    now.Global_log = m_log->Global_log;
+    const QStringList entries = m_log->entries();
+    const QString last = entries.isEmpty() ? QString() : entries.last();
+    writePositioningSettings(w, now, entries.isEmpty() ? nullptr : &last);
 }
 
 void PositioningModule::applySettings()
@@ -442,6 +442,9 @@ void PositioningModule::applySettings()
                                  settings.Edit9);
     showCameraState();
     m_gpsSettings->showSettings(settings.GPSMouseEnabledBox, settings.RadioGroup3);
+    // The counter as stored, until the first fix moves it.
+    if (m_log)
+        m_log->showKilometres(QString::number(std::lround(settings.TotalKilometres)));
 }
 
 void PositioningModule::startPort()

@@ -13,6 +13,7 @@ class QLabel;
 namespace velmo {
 
 class Diagnostics;
+class DriversLogScreen;
 class FolderField;
 class FolderPicker;
 class GpsPanel;
@@ -25,6 +26,7 @@ class RadarMenu;
 class RadarPaintBox;
 class SerialPort;
 class SimpleScreen;
+class SystemClock;
 class TBMW7erMovePanel;
 
 // The positioning subsystem's own keys of the settings file.
@@ -75,8 +77,12 @@ public:
     void showCameraState();
 
     PositioningSettings settings;
-    // The drivers log's entries; the last one is kept in the settings file.
-    QStringList loglist;
+    // Creates the map on its page for the drivers log's first visit; true
+    // when it is there. Unset: the map's page is there at once.
+    std::function<bool()> createMap;
+    // The clock the drivers log reads and steps; the system's unless a
+    // test puts its own in before plug().
+    std::unique_ptr<SystemClock> clock;
 
     Positioning &positioning() { return *m_positioning; }
     GpsPanel *gpsPanel() const { return m_gpsPanel; }
@@ -85,6 +91,7 @@ public:
     // The drivers log's second folder on the settings page "Dirs stuff".
     FolderField *logFolderField() const { return m_logFolder; }
     TBMW7erMovePanel *alertpanel() const { return m_alert; }
+    DriversLogScreen *driversLog() const { return m_log; }
 
     // The back events of the radar's and the drivers log's wheels: select
     // opens the option menu, back slides the screen away to the main menu.
@@ -96,7 +103,6 @@ public:
     // Shows a message to the user; a message box unless replaced (tests).
     std::function<void(const QString &text)> showMessage;
     void applySkin(const SkinImages &skin) override;
-    void MinMaxLOGImage1ButtonBack(quint16 meaning);
 
     // The radar's range, kept for the whole run.
     double RadarScale = 1;
@@ -108,6 +114,13 @@ public:
 
     // The warning sound chooser: a WAV file from the program's sounds.
     void Button23Click();
+
+signals:
+    // A line of the drivers log for the CAN trace list.
+    void traceLine(const QString &line);
+    // A street name to say, and the speech to stop first.
+    void speechWanted(const QString &word);
+    void speechStopWanted();
 
 private:
     void createScreens(ShellContext &shell);
@@ -124,16 +137,15 @@ private:
     FolderPicker *m_picker = nullptr;
     QLabel *sensorlabel = nullptr;
     SimpleScreen *m_poi = nullptr;
-    SimpleScreen *m_log = nullptr;
+    DriversLogScreen *m_log = nullptr;
     MapScreen *m_map = nullptr;
     PoiKeys *m_poiKeys = nullptr;
     QImage m_radarBitmap;
     QImage m_radarBackground;
     bool m_radarDrawn = false;
     TBMW7erMovePanel *m_alert = nullptr;
-    NamedTimer *m_logControlCreate = nullptr;
-    // The drivers log's first visit shows the map while the log builds.
-    bool m_firstLogVisit = true;
+    // No place look-up before the first valid fix: the position is 0/0.
+    bool m_hadValidFix = false;
 };
 
 } // namespace velmo

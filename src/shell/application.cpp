@@ -13,6 +13,7 @@
 #include "platform/filelookup.h"
 #include "platform/sysinfo.h"
 #include "platform/textfile.h"
+#include "positioning/driverslogscreen.h"
 #include "positioning/positioning.h"
 #include "positioning/positioningmodule.h"
 #include "shell/colorscheme.h"
@@ -298,6 +299,14 @@ void Application::wireSubsystems()
     connect(m_can, &CanModule::wordSpoken, this, [this](const QString &word) {
         m_core.ignoringFailures([&] { m_online->speak(word); });
     });
+    // The drivers log traces into the bus's list and speaks street names.
+    connect(m_positioning, &PositioningModule::traceLine, &bus,
+            [&bus](const QString &line) { bus.CANTrace(line); });
+    connect(m_positioning, &PositioningModule::speechWanted, this,
+            [this](const QString &word) { m_online->speak(word); });
+    connect(m_positioning, &PositioningModule::speechStopWanted, this,
+            [this] { m_online->stopSpeech(); });
+    bar->setPanel95 = [this](const QString &text) { m_positioning->driversLog()->showClock(text); };
     m_can->page()->traceFile = m_core.ProgramFolder + QStringLiteral("BMWtrace.txt");
 
     VirtualControllerPanel *panel = window.Panel18;

@@ -125,7 +125,7 @@ std::vector<ColorRule> buildRules()
     for (const char *n :
          {"label28", "RadarSystemMessage", "RadarWarning_distance", "NAV_UTCTime", "secondsatnum",
           "NAV_LAT", "NAV_LON", "NAV_HEIGHT", "NAV_SOG", "NAV_COG_Computed", "Nav_scale", "panel98",
-          "Second_RadarWarning_distance", "RadarSensitivityLabel", "TextFader1"})
+          "NAV_Kilometres", "Second_RadarWarning_distance", "RadarSensitivityLabel", "TextFader1"})
         fixed(n, ColorRole::Font, White);
     // The kilometres beside the leg read like the leg: white on the panel.
     // In the menu colour on a field of the menu colour they could not be

@@ -28,14 +28,6 @@ ClockTexts clockTexts(const QDateTime &now, const QString &shortDateFormat, cons
     return t;
 }
 
-QString shortDateFormatOf(const QLocale &locale)
-{
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return format;
-}
-
 SignalPicture signalPicture(const ConnectionState &s)
 {
     if (!s.running)

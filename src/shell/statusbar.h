@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/dateformat.h"
 #include "platform/cpuload.h"
 #include "platform/diskspace.h"
 #include "platform/powerstatus.h"
@@ -29,11 +30,6 @@ struct ClockTexts
 // names in it come from `locale`.
 ClockTexts clockTexts(const QDateTime &now, const QString &shortDateFormat,
                       const QLocale &locale = QLocale::system());
-
-// The system's short date format with a four-digit year: the locale data of
-// Linux writes "dd.MM.yy" where the car's own system always shows the
-// century ("10.12.2008").
-QString shortDateFormatOf(const QLocale &locale);
 
 // What the connection manager reports (its state queries).
 struct ConnectionState

@@ -227,7 +227,7 @@ void TestSchemeOnScreen::kilometresReadable()
 {
     Shell s;
     s.show(ScreenId::POI, QStringLiteral("radar_mover"));
-    auto *kilometres = s.find<QLabel>(QStringLiteral("Panel97"));
+    auto *kilometres = s.find<QLabel>(QStringLiteral("NAV_Kilometres"));
     auto *leg = s.find<QLabel>(QStringLiteral("panel98"));
     QVERIFY(kilometres && leg);
     kilometres->setText(QStringLiteral("12345.6 km"));

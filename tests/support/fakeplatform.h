@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/systemclock.h"
 
 #include <QList>
 #include <QPoint>
@@ -55,6 +56,26 @@ public:
     void playAsync(const QString &path) override { played << QStringLiteral("async:") + path; }
     void stop() override { played << QStringLiteral("stop"); }
     QStringList played;
+};
+
+// A clock that stands still at the time a test gives it; a step moves it
+// unless the test has the system refuse.
+class FakeSystemClock final : public SystemClock
+{
+public:
+    explicit FakeSystemClock(QDateTime start) : current(std::move(start)) {}
+    QDateTime now() const override { return current; }
+    bool stepBy(int seconds) override
+    {
+        steps << seconds;
+        if (refuse)
+            return false;
+        current = current.addSecs(seconds);
+        return true;
+    }
+    QDateTime current;
+    bool refuse = false;
+    QList<int> steps;
 };
 
 class FakeWindowSystem final : public WindowSystem
