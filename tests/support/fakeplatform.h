@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "support/fakeconnection.h"
 
 #include <QList>
 #include <QPoint>
@@ -164,6 +165,7 @@ public:
     FakeDialogs dialogs;
     FakeDisplayGamma gamma;
     FakePowerEvents powerEvents;
+    FakeConnectionManager connection;
     QList<FakeSerialPort *> serialPorts; // created on demand, owned by their users
 };
 
