@@ -9,19 +9,54 @@ bash "$root/tools/build.sh"
 home="${VELMO_HOME:-$build/home}"
 velmo=("$build/src/velmo" --home "$home" "$@")
 
+# The demo's own modem and weather services: a private bus with the stand-in
+# ModemManager/NetworkManager, and made-up forecasts on the loopback. Either
+# one missing is reported and the shell runs without it.
+helpers=()
+stop_helpers() {
+    for pid in "${helpers[@]}"; do kill "$pid" 2>/dev/null || true; done
+}
+if command -v dbus-daemon >/dev/null; then
+    busfile="$(mktemp)"
+    dbus-daemon --session --nofork --print-address=1 >"$busfile" &
+    helpers+=($!)
+    for _ in 1 2 3 4 5 6 7 8 9 10; do [ -s "$busfile" ] && break; sleep 0.2; done
+    if [ -s "$busfile" ]; then
+        export VELMO_MODEM_BUS="$(head -n1 "$busfile")"
+        "$build/tools/demomodem/velmo_demomodem" "$VELMO_MODEM_BUS" &
+        helpers+=($!)
+    else
+        echo "The demo modem's bus did not start; running without it." >&2
+    fi
+    rm -f "$busfile"
+else
+    echo "No dbus-daemon here; running without the demo modem." >&2
+fi
+"$build/tools/demoweather/velmo_demoweather" 47811 &
+weather=$!
+sleep 0.3
+if kill -0 "$weather" 2>/dev/null; then
+    helpers+=($weather)
+    export VELMO_WEATHER_SERVICE="http://127.0.0.1:47811"
+else
+    echo "The demo weather service could not start (port 47811 busy?); running without it." >&2
+fi
+trap stop_helpers EXIT
+
 if [ -n "${DISPLAY:-}" ]; then
-    exec "${velmo[@]}"
+    "${velmo[@]}"
+    exit $?
 fi
 
 display=":${VELMO_DISPLAY_NUMBER:-97}"
 Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
+trap 'kill $xvfb 2>/dev/null || true; stop_helpers' EXIT
 sleep 1
 export DISPLAY="$display"
 "${velmo[@]}" &
 shell=$!
-trap 'kill $shell 2>/dev/null || true; wait $shell 2>/dev/null || true; kill $xvfb 2>/dev/null || true' EXIT
+trap 'kill $shell 2>/dev/null || true; wait $shell 2>/dev/null || true; kill $xvfb 2>/dev/null || true; stop_helpers' EXIT
 sleep "${VELMO_SCREENSHOT_DELAY:-4}"
 shot="$build/velmo-screenshot.png"
 if kill -0 "$shell" 2>/dev/null; then

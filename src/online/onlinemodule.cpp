@@ -1,9 +1,19 @@
 #include "online/onlinemodule.h"
 
 #include "controls/movepanel.h"
+#include "core/core.h"
 #include "core/inifile.h"
 #include "core/settingswriter.h"
 #include "core/simplescreen.h"
+#include "online/functionsscreen.h"
+#include "online/onlineip.h"
+#include "online/weatherscreen.h"
+#include "online/weatherservice.h"
+#include "online/xsman.h"
+
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QProcessEnvironment>
 
 namespace velmo {
 
@@ -11,6 +21,25 @@ namespace {
 void toMediaMenu(Navigation &nav)
 {
     nav.SetScreen(ScreenId::Media);
+}
+
+// A machine without any modem service: the manager is never there.
+class AbsentConnectionManager final : public ConnectionManager
+{
+public:
+    ModemSnapshot snapshot() const override { return {}; }
+    int networkState() const override { return -1; }
+    QString primaryAddress() const override { return {}; }
+    void activate(const QString &) override { emit activationRefused(); }
+    void deactivate() override {}
+    bool requestPending() const override { return false; }
+};
+
+// The address of the demo weather service for this run only
+// (VELMO_WEATHER_SERVICE); never saved.
+QString weatherServiceOverride()
+{
+    return qEnvironmentVariable("VELMO_WEATHER_SERVICE");
 }
 } // namespace
 
@@ -32,6 +61,10 @@ OnlineSettings readOnlineSettings(const IniFile &ini, bool readFailed)
     s.ScrollBar5 = position("ScrollBar5.position", 65, 500);
     s.googleauto =
         !readFailed && ini.readBool(QStringLiteral("googleauto"), QStringLiteral("Enabled"), false);
+    s.WeatherFormat = str("Linux", "WeatherFormat", s.WeatherFormat);
+    s.WeatherPlaceURL = str("Linux", "WeatherPlaceURL", s.WeatherPlaceURL);
+    s.WeatherURL = str("Linux", "WeatherURL", s.WeatherURL);
+    s.ModemConnection = str("Linux", "ModemConnection", s.ModemConnection);
     return s;
 }
 
@@ -42,11 +75,102 @@ void writeOnlineSettings(SettingsWriter &w, const OnlineSettings &s)
     w.writeBool(QStringLiteral("googleauto"), QStringLiteral("Enabled"), s.googleauto);
     w.writeString(QStringLiteral("SpeechAlt1"), QStringLiteral("SpeechAlt1"), s.SpeechAlt1);
     w.writeString(QStringLiteral("SpeechAlt2"), QStringLiteral("SpeechAlt2"), s.SpeechAlt2);
+    w.writeString(QStringLiteral("Linux"), QStringLiteral("WeatherFormat"), s.WeatherFormat);
+    w.writeString(QStringLiteral("Linux"), QStringLiteral("WeatherPlaceURL"), s.WeatherPlaceURL);
+    w.writeString(QStringLiteral("Linux"), QStringLiteral("WeatherURL"), s.WeatherURL);
+    w.writeString(QStringLiteral("Linux"), QStringLiteral("ModemConnection"), s.ModemConnection);
+}
+
+namespace {
+WeatherSource weatherSourceOf(const OnlineSettings &s)
+{
+    WeatherSource source;
+    source.format = weatherFormatFromName(s.WeatherFormat).value_or(WeatherFormat::OpenMeteo);
+    const QString override = weatherServiceOverride();
+    source.placeUrl = withServiceOverride(s.WeatherPlaceURL, override);
+    source.url = withServiceOverride(s.WeatherURL, override);
+    return source;
+}
+} // namespace
+
+OnlineModule::OnlineModule(ConnectionManager *connection, QObject *parent)
+    : Module(parent), m_connection(connection)
+{
+    if (!m_connection) {
+        m_absent = std::make_unique<AbsentConnectionManager>();
+        m_connection = m_absent.get();
+    }
+    m_xsman = new TXSman(*m_connection, this);
+    OnlineSources sources = systemOnlineSources();
+    sources.networkState = [this] { return m_connection->networkState(); };
+    sources.primaryAddress = [this] { return m_connection->primaryAddress(); };
+    m_watch = new TOnlineIP(sources, this);
+    m_network = new QNetworkAccessManager(this);
+    m_weatherService = new HttpWeatherService(m_network, weatherSourceOf(settings), this);
+}
+
+OnlineModule::~OnlineModule() = default;
+
+bool OnlineModule::online() const
+{
+    return m_watch->Online();
+}
+
+bool OnlineModule::XSmanFound() const
+{
+    return m_functions && m_functions->XSmanFound;
+}
+
+bool OnlineModule::findConnectionManager()
+{
+    m_xsman->profile = settings.ModemConnection;
+    const bool found = m_xsman->Load();
+    if (m_functions)
+        m_functions->XSmanFound = found;
+    return found;
+}
+
+ConnectionLight OnlineModule::connectionLight() const
+{
+    ConnectionLight l;
+    l.running = m_xsman->Isrunning();
+    l.connected = m_xsman->IsConnected();
+    l.hasSignal = m_xsman->IsHavingSignal();
+    l.ready = m_xsman->Isready();
+    l.stickUsable = m_xsman->IsStickandSIMok();
+    return l;
+}
+
+void OnlineModule::showSignalPicture(const QImage &picture)
+{
+    if (m_weather)
+        m_weather->showSignalPicture(picture);
+}
+
+void OnlineModule::shutdown()
+{
+    m_weatherService->abort();
+    m_watch->setEnabled(false);
+    m_xsman->pollTimer().stop();
+}
+
+void OnlineModule::OnlineIP1Changed()
+{
+    if (m_functions && m_functions->Label118)
+        m_functions->Label118->setText(m_watch->IP());
+    if (!m_shell)
+        return;
+    Core &core = m_shell->core;
+    const QString file =
+        m_watch->Online() ? QStringLiteral("connected.wav") : QStringLiteral("disconnected.wav");
+    core.ignoringFailures([&] { core.PlayWaveAsync(core.programFile(file)); });
 }
 
 void OnlineModule::loadSettings(const IniFile &ini, bool readFailed)
 {
     settings = readOnlineSettings(ini, readFailed);
+    m_weatherService->setSource(weatherSourceOf(settings));
+    m_xsman->profile = settings.ModemConnection;
 }
 
 void OnlineModule::saveSettings(SettingsWriter &w) const
@@ -56,6 +180,7 @@ void OnlineModule::saveSettings(SettingsWriter &w) const
 
 void OnlineModule::plug(ShellContext &shell)
 {
+    m_shell = &shell;
     HapticsControl &haptics = shell.haptics;
     const auto optionsClosed = [&haptics](Navigation &) { haptics.SetHaptics(2); };
 
@@ -106,33 +231,28 @@ void OnlineModule::plug(ShellContext &shell)
                      ScreenId::Media);
     shell.screens.addScreen(browser);
 
-    auto *weather = new SimpleScreen(
-        ScreenId::Weather, {"Weathermover"}, {{"MinMaxWeatherImage1", "Weathermover"}}, "Label79",
-        [&haptics](SimpleScreen &s, Navigation &nav) {
-            nav.showTitle(QStringLiteral(" "));
-            s.setTitle(nav.mediaCaption(6));
-            nav.showPage(ScreenId::Weather);
-            haptics.SetHaptics(1);
-        },
-        this);
-    weather->onMoveOut(QStringLiteral("Weathermover"), toMediaMenu);
-    weather->standIn(QStringLiteral("MinMaxWeatherImage1"), QStringLiteral("Weathermover"),
-                     ScreenId::Media);
-    shell.screens.addScreen(weather);
+    WeatherScreen::Hooks weatherHooks;
+    weatherHooks.places = [this] { return weatherPlaces ? weatherPlaces() : QStringList(); };
+    weatherHooks.language = [this] { return weatherLanguage ? weatherLanguage() : QString(); };
+    weatherHooks.creditOpenMeteo = [this] {
+        return m_weatherService->source().format == WeatherFormat::OpenMeteo;
+    };
+    m_weather = new WeatherScreen(m_weatherService, weatherHooks, this);
+    shell.screens.addScreen(m_weather);
+    connect(m_weather, &WeatherScreen::parkDistanceDemo, this, &OnlineModule::parkDistanceDemo);
 
-    auto *functions = new SimpleScreen(
-        ScreenId::Functions, {"Functionsmover", "Modemmover"},
-        {{"MinMaxFunctions1", "Functionsmover"}}, "Label131",
-        [](SimpleScreen &s, Navigation &nav) {
-            nav.showPage(ScreenId::Functions);
-            s.setTitle(nav.mainCaption(4));
-        },
-        this);
-    functions->onMoveOut(QStringLiteral("Functionsmover"),
-                         [](Navigation &nav) { nav.SetScreen(ScreenId::Start); });
-    functions->standIn(QStringLiteral("MinMaxFunctions1"), QStringLiteral("Functionsmover"),
-                       ScreenId::Start);
-    shell.screens.addScreen(functions);
+    m_functions = new FunctionsScreen(*m_xsman, this);
+    shell.screens.addScreen(m_functions);
+    connect(m_functions, &FunctionsScreen::parkDistanceDemo, this, &OnlineModule::parkDistanceDemo);
+    connect(m_functions, &FunctionsScreen::networkTypeChanged, m_weather,
+            &WeatherScreen::setNetworkType);
+    connect(m_xsman, &TXSman::logLine, &shell.core, &Core::LogSystemLine);
+
+    connect(m_watch, &TOnlineIP::OnChanged, this, &OnlineModule::OnlineIP1Changed);
+    connect(m_watch, &TOnlineIP::addressChanged, this, [this] {
+        if (m_functions && m_functions->Label118)
+            m_functions->Label118->setText(m_watch->IP());
+    });
 }
 
 } // namespace velmo

@@ -3,7 +3,14 @@
 #include "core/module.h"
 #include "core/services.h"
 
+#include <QImage>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
 
 namespace velmo {
 
@@ -15,28 +22,95 @@ struct OnlineSettings
     int ScrollBar4 = 85; // speech speed 85..220
     int ScrollBar5 = 65; // speech pitch 65..500
     bool googleauto = false;
+    // [Linux]: where the forecast comes from and the modem's profile.
+    QString WeatherFormat = QStringLiteral("open-meteo");
+    QString WeatherPlaceURL = QStringLiteral(
+        "https://geocoding-api.open-meteo.com/v1/search?name={place}&count=1&language={lang}"
+        "&format=json");
+    QString WeatherURL =
+        QStringLiteral("https://api.open-meteo.com/v1/forecast?latitude={lat}&longitude={lon}"
+                       "&current=temperature_2m,relative_humidity_2m,weather_code,wind_speed_10m,"
+                       "wind_direction_10m&daily=weather_code,temperature_2m_max,temperature_2m_min"
+                       "&timezone=auto&forecast_days=4");
+    QString ModemConnection;
 };
 // Reads every key; a file that could not be read gives the read-failure values.
 OnlineSettings readOnlineSettings(const IniFile &ini, bool readFailed);
 void writeOnlineSettings(SettingsWriter &w, const OnlineSettings &s);
 
+class ConnectionManager;
+class FunctionsScreen;
+class HttpWeatherService;
+class TOnlineIP;
+class TXSman;
+class WeatherScreen;
+
+// What the connection light shows, from the connection bridge.
+struct ConnectionLight
+{
+    bool running = false;
+    bool connected = false;
+    bool hasSignal = false;
+    bool ready = false;
+    bool stickUsable = false;
+};
+
 // The online subsystem: the globe, news, browser, weather and the mobile
-// connection's functions. Until their contents land, each screen stands on
-// its page with its panels, wheels, title and the ways in and out of it.
+// connection's functions, the connection bridge and the online watch.
+// Screens whose contents have not landed stand on their pages with their
+// panels, wheels, title and the ways in and out of them.
 class OnlineModule : public Module, public OnlineServices
 {
     Q_OBJECT
 public:
-    using Module::Module;
+    // `connection` is the platform's modem service; none: never found.
+    explicit OnlineModule(ConnectionManager *connection, QObject *parent = nullptr);
+    ~OnlineModule() override;
 
     void plug(ShellContext &shell) override;
     void loadSettings(const IniFile &ini, bool readFailed) override;
     void saveSettings(SettingsWriter &w) const override;
+    void shutdown() override;
 
     OnlineSettings settings;
 
-    // Whether the connection is up; the media menu's online entries need it.
-    bool online = false;
+    // Whether the machine is online (the watch's Online); the media menu's
+    // online entries and the news need it.
+    bool online() const;
+    // Whether the connection manager is on the bus now (main-menu item 4).
+    bool XSmanFound() const;
+    // At the end of start-up: starts following the manager.
+    bool findConnectionManager() override;
+    ConnectionLight connectionLight() const;
+    // The connection light as the status bar shows it, for the title bars.
+    void showSignalPicture(const QImage &picture);
+
+    // From the shell: the place list and the weather language.
+    std::function<QStringList()> weatherPlaces;
+    std::function<QString()> weatherLanguage;
+
+    TXSman &xsman() { return *m_xsman; }
+    TOnlineIP &onlineWatch() { return *m_watch; }
+    WeatherScreen *weather() const { return m_weather; }
+    FunctionsScreen *functions() const { return m_functions; }
+    HttpWeatherService *weatherService() const { return m_weatherService; }
+
+signals:
+    // A screen title was clicked: the park-distance bars' display test.
+    void parkDistanceDemo();
+
+private:
+    void OnlineIP1Changed();
+
+    ShellContext *m_shell = nullptr;
+    ConnectionManager *m_connection;
+    std::unique_ptr<ConnectionManager> m_absent;
+    TXSman *m_xsman = nullptr;
+    TOnlineIP *m_watch = nullptr;
+    QNetworkAccessManager *m_network = nullptr;
+    HttpWeatherService *m_weatherService = nullptr;
+    WeatherScreen *m_weather = nullptr;
+    FunctionsScreen *m_functions = nullptr;
 };
 
 } // namespace velmo

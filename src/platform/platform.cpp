@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include "platform/dbusconnectionmanager.h"
+
 #include <QMessageBox>
 
 namespace velmo {
@@ -27,6 +29,9 @@ Platform LinuxPlatform::platform()
     p.dialogs = &m_dialogs;
     p.gamma = &m_gamma;
     p.powerEvents = &m_powerEvents;
+    if (!m_connection)
+        m_connection = makeDBusConnectionManager();
+    p.connection = m_connection.get();
     p.makeSerialPort = [] { return std::make_unique<QtSerialPort>(); };
     return p;
 }

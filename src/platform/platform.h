@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio.h"
+#include "platform/connectionmanager.h"
 #include "platform/gamma.h"
 #include "platform/launcher.h"
 #include "platform/power.h"
@@ -43,6 +44,8 @@ struct Platform
     Dialogs *dialogs = nullptr;
     DisplayGamma *gamma = nullptr;
     PowerEvents *powerEvents = nullptr;
+    // The mobile connection; none: no modem service at all.
+    ConnectionManager *connection = nullptr;
     std::function<std::unique_ptr<SerialPort>()> makeSerialPort;
 };
 
@@ -61,6 +64,7 @@ private:
     QtDialogs m_dialogs;
     XRandrGamma m_gamma;
     LogindPowerEvents m_powerEvents;
+    std::unique_ptr<ConnectionManager> m_connection;
 };
 
 } // namespace velmo

@@ -132,7 +132,7 @@ Application::Application(const Platform &platform, const QStringList &arguments,
     m_positioning = new PositioningModule(m_platform.makeSerialPort(), m_core, this);
     m_can = new CanModule(m_platform.makeSerialPort(), m_core, this);
     m_media = new MediaModule(this);
-    m_online = new OnlineModule(this);
+    m_online = new OnlineModule(m_platform.connection, this);
     m_haptics.target = m_can;
     for (Module *module : {static_cast<Module *>(m_media), static_cast<Module *>(m_positioning),
                            static_cast<Module *>(m_online), static_cast<Module *>(m_can),
@@ -172,8 +172,8 @@ void Application::createShellScreens()
     MenuScreen::Hooks hooks;
     hooks.mainTitle = [this] { return m_settings.Edit21; };
     hooks.extendedHaptics = [this] { return m_can->bus().settings.Extendedhaptics; };
-    hooks.connectionManager = [this] { return connectionManagerFound; };
-    hooks.online = [this] { return m_online->online; };
+    hooks.connectionManager = [this] { return m_online->XSmanFound(); };
+    hooks.online = [this] { return m_online->online(); };
     hooks.exit = [this] { YesShutdownPanelClick(); };
     m_startMenu = new MenuScreen(MenuScreen::MainMenu, *m_dispatcher, hooks, this);
     m_mediaMenu = new MenuScreen(MenuScreen::MediaMenu, *m_dispatcher, hooks, this);
@@ -328,6 +328,25 @@ void Application::wireSubsystems()
     m_look->audioRoot = [this] { return m_media->settings.Edit3; };
     m_look->saveSettings = [this] { SaveSettings(); };
     m_look->restart = [this] { restartpanelClick(); };
+
+    // The online module's part: the places and language of the weather, the
+    // connection light from its bridge, the title bars' copy of the light
+    // and the titles' park-distance display test.
+    m_online->weatherPlaces = [this] { return weatherlistbox; };
+    m_online->weatherLanguage = [this] { return m_look->colorScheme().weatherLanguage; };
+    m_look->status().connectionState = [this] {
+        const ConnectionLight l = m_online->connectionLight();
+        return ConnectionState{l.running, l.connected, l.hasSignal, l.ready, l.stickUsable};
+    };
+    bar->copySignalPicture = [this](const QImage &picture) {
+        m_online->showSignalPicture(picture);
+    };
+    connect(m_online, &OnlineModule::parkDistanceDemo, this, [this] {
+        static const int bars[] = {79, 23, 32, 75, 231, 234, 234, 228};
+        for (int i = 0; i < 8; ++i)
+            if (ParkDistanceBar *b = m_can->carStatus()->distanceBar(i))
+                b->setPosition(bars[i]);
+    });
 }
 
 int Application::currentScreen() const

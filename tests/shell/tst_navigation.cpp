@@ -6,6 +6,7 @@
 #include "input/canusbpage.h"
 #include "input/dispatcher.h"
 #include "input/keys.h"
+#include "online/onlineip.h"
 #include "online/onlinemodule.h"
 #include "platform/platform.h"
 #include "positioning/gpspanel.h"
@@ -216,8 +217,8 @@ private slots:
         QFETCH(int, screen);
         QFETCH(int, returnsTo);
         Shell s;
-        s.form->connectionManagerFound = true;
-        s.form->online().online = true;
+        s.fake.connection.setRunning(true);
+        s.fake.connection.network = 70;
         KeyDispatcher &keys = s.form->dispatcher();
         const auto press = [&keys](std::initializer_list<quint16> codes) {
             for (quint16 code : codes)
@@ -620,6 +621,8 @@ private slots:
     void offlineMediaItemsDoNothing()
     {
         Shell s;
+        s.fake.connection.network = 20; // NetworkManager: disconnected
+        s.form->online().onlineWatch().tick();
         s.form->SetScreen(pageOf(ScreenId::Media));
         for (int item = 2; item <= 6; ++item) {
             s.form->mediaMenu()->list()->setItemIndex(item);

@@ -244,7 +244,16 @@ private slots:
                                       "COM6=/dev/ttyUSB5",
                                       "COM7=/dev/ttyUSB6",
                                       "[Linux]",
-                                      "DesktopCommand="};
+                                      "DesktopCommand=",
+                                      "WeatherFormat=open-meteo",
+                                      "WeatherPlaceURL=https://geocoding-api.open-meteo.com/v1/"
+                                      "search?name={place}&count=1&language={lang}&format=json",
+                                      "WeatherURL=https://api.open-meteo.com/v1/forecast?"
+                                      "latitude={lat}&longitude={lon}&current=temperature_2m,"
+                                      "relative_humidity_2m,weather_code,wind_speed_10m,"
+                                      "wind_direction_10m&daily=weather_code,temperature_2m_max,"
+                                      "temperature_2m_min&timezone=auto&forecast_days=4",
+                                      "ModemConnection="};
         QCOMPARE(text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), expected);
         IniFile reversed;
         s.write(reversed, &last, true);

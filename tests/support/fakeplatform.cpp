@@ -69,6 +69,7 @@ Platform FakePlatform::platform()
     p.dialogs = &dialogs;
     p.gamma = &gamma;
     p.powerEvents = &powerEvents;
+    p.connection = &connection;
     p.makeSerialPort = [this] {
         auto port = std::make_unique<FakeSerialPort>();
         serialPorts << port.get();

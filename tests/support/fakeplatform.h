@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "platform/systemclock.h"
+#include "support/fakeconnection.h"
 
 #include <QList>
 #include <QPoint>
@@ -185,6 +186,7 @@ public:
     FakeDialogs dialogs;
     FakeDisplayGamma gamma;
     FakePowerEvents powerEvents;
+    FakeConnectionManager connection;
     QList<FakeSerialPort *> serialPorts; // created on demand, owned by their users
 };
 
