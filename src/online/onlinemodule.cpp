@@ -1,9 +1,16 @@
 #include "online/onlinemodule.h"
 
 #include "controls/movepanel.h"
+#include "core/core.h"
 #include "core/inifile.h"
+#include "core/settingspages.h"
 #include "core/settingswriter.h"
 #include "core/simplescreen.h"
+#include "online/rssscreen.h"
+#include "online/speechsettings.h"
+#include "platform/speech.h"
+
+#include <QLabel>
 
 namespace velmo {
 
@@ -44,9 +51,41 @@ void writeOnlineSettings(SettingsWriter &w, const OnlineSettings &s)
     w.writeString(QStringLiteral("SpeechAlt2"), QStringLiteral("SpeechAlt2"), s.SpeechAlt2);
 }
 
+OnlineModule::OnlineModule(QObject *parent) : Module(parent)
+{
+    const auto &make = speechFactory();
+    m_speech = make ? make() : std::make_unique<EspeakSpeech>();
+}
+
+OnlineModule::~OnlineModule() = default;
+
+std::function<std::unique_ptr<Speech>()> &OnlineModule::speechFactory()
+{
+    static std::function<std::unique_ptr<Speech>()> factory;
+    return factory;
+}
+
 void OnlineModule::loadSettings(const IniFile &ini, bool readFailed)
 {
     settings = readOnlineSettings(ini, readFailed);
+    if (m_speechSettings)
+        m_speechSettings->loadSettings();
+}
+
+void OnlineModule::stopSpeech()
+{
+    m_speech->StopSpeech();
+}
+
+void OnlineModule::speak(const QString &word)
+{
+    m_speech->StopSpeech();
+    m_speech->Speak({word});
+}
+
+void OnlineModule::shutdown()
+{
+    m_speech->StopSpeech();
 }
 
 void OnlineModule::saveSettings(SettingsWriter &w) const
@@ -75,21 +114,14 @@ void OnlineModule::plug(ShellContext &shell)
                    ScreenId::Media);
     shell.screens.addScreen(globe);
 
-    auto *rss = new SimpleScreen(
-        ScreenId::RSS, {"RSSMover", "RSSbrowserMover", "RSSMenuePanel"},
-        {{"MinMaxRSSImage1", "RSSMover"}, {"MinMaxRSSBrowserImage1", "RSSbrowserMover"}}, "Label58",
-        [&haptics](SimpleScreen &s, Navigation &nav) {
-            nav.showTitle(nav.mediaCaption(5));
-            nav.showPage(ScreenId::RSS);
-            s.setTitle(nav.mediaCaption(5));
-            haptics.SetHaptics(2);
-            s.mover(QStringLiteral("RSSMover"))->MoveIn();
-        },
-        this);
-    rss->onMoveOut(QStringLiteral("RSSMover"), toMediaMenu);
-    rss->onMoveOut(QStringLiteral("RSSMenuePanel"), optionsClosed);
-    rss->standIn(QStringLiteral("MinMaxRSSImage1"), QStringLiteral("RSSMover"), ScreenId::Media);
-    shell.screens.addScreen(rss);
+    m_rss = new RssScreen(*m_speech, this);
+    shell.screens.addScreen(m_rss);
+    m_speechSettings = new SpeechSettings(*m_speech, shell.core, settings);
+    shell.screens.addSettingsPage(notebook::RearCam, m_speechSettings);
+    connect(m_speechSettings, &SpeechSettings::voiceShown, m_rss,
+            [this](const QString &name) { m_rss->Label83->setText(name); });
+    m_rss->toggleVoice = [this] { m_speechSettings->Button45Click(); };
+    connect(m_speech.get(), &Speech::systemLog, &shell.core, &Core::LogSystemLine);
 
     auto *browser = new SimpleScreen(
         ScreenId::Browser, {"BrowserMover", "BrowserWebMover"},
