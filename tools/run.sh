@@ -9,19 +9,28 @@ bash "$root/tools/build.sh"
 home="${VELMO_HOME:-$build/home}"
 velmo=("$build/src/velmo" --home "$home" "$@")
 
+# The demo news on the loopback; the shell fills the program folder on its
+# first start, so the server is given the bundled news until then.
+news_root="$home"
+[ -d "$home/news" ] || news_root="$build/defaultdata"
+"$build/tools/demostation/velmo_demostation" "$news_root" 47810 &
+demostation=$!
+trap 'kill $demostation 2>/dev/null || true' EXIT
+
 if [ -n "${DISPLAY:-}" ]; then
-    exec "${velmo[@]}"
+    "${velmo[@]}"
+    exit $?
 fi
 
 display=":${VELMO_DISPLAY_NUMBER:-97}"
 Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
+trap 'kill $xvfb 2>/dev/null || true; kill $demostation 2>/dev/null || true' EXIT
 sleep 1
 export DISPLAY="$display"
 "${velmo[@]}" &
 shell=$!
-trap 'kill $shell 2>/dev/null || true; wait $shell 2>/dev/null || true; kill $xvfb 2>/dev/null || true' EXIT
+trap 'kill $shell 2>/dev/null || true; wait $shell 2>/dev/null || true; kill $xvfb 2>/dev/null || true; kill $demostation 2>/dev/null || true' EXIT
 sleep "${VELMO_SCREENSHOT_DELAY:-4}"
 shot="$build/velmo-screenshot.png"
 if kill -0 "$shell" 2>/dev/null; then

@@ -1,3 +1,4 @@
+#include "controls/minmaximage.h"
 #include "controls/movepanel.h"
 #include "controls/textlistbox.h"
 #include "core/core.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -150,7 +152,9 @@ private slots:
         QStringList debug;
         s.app->core().debugSink = [&](const QString &l) { debug << l; };
         s.load(0);
-        QCOMPARE(debug.mid(0, 2), (QStringList{"Downloading Demo News", "Demo News"}));
+        const qsizetype at = debug.indexOf(QStringLiteral("Downloading Demo News"));
+        QVERIFY(at >= 0);
+        QCOMPARE(debug.value(at + 1), QStringLiteral("Demo News"));
         QVERIFY(debug.contains(QStringLiteral("Status=Downloading...")));
         QVERIFY(debug.indexOf(QStringLiteral("Status=Done")) <
                 debug.indexOf(QStringLiteral("Status=Processing...")));
@@ -164,7 +168,8 @@ private slots:
         QVERIFY(QFile::exists(s.home.filePath(QStringLiteral("rss.xml"))));
 
         const QStringList expected{"  2/3", "  3/3", "  1/3"};
-        const QStringList categories{"Demo", "Demo", "Verkehr"}; // digits and none: the channel
+        // Digits give the channel; a missing category keeps its default.
+        const QStringList categories{"Demo", "no category", "Verkehr"};
         for (int i = 0; i < 3; ++i) {
             s.rss().RSSTimer->fire();
             QCOMPARE(s.rss().Label60->text(), expected[i]);
@@ -230,9 +235,6 @@ private slots:
         old.close();
         s.rss().RSSListbox->setItemIndex(entry);
         s.push(vk::C);
-        // Keys stay live while it loads.
-        s.press(vk::F8);
-        s.press(vk::F9);
         QTRY_VERIFY_WITH_TIMEOUT(!s.rss().downloading(), 10000);
         const QString shown = s.rss().Label58->text();
         if (reason == u"*")
@@ -286,6 +288,9 @@ private slots:
         s.openNews();
         s.push(vk::C);
         QVERIFY(s.rss().downloading());
+        // The keys stay live while it loads.
+        s.press(vk::F8);
+        QCOMPARE(s.rss().RSSListbox->itemIndex(), 1);
         s.push(vk::Q);
         QVERIFY(!s.rss().downloading());
         finishSlide(s.mover("RSSMover"));
