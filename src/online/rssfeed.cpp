@@ -110,7 +110,13 @@ QString decodeMixed(const QByteArray &bytes)
 // entities as numbers. CDATA sections are left as they are.
 QString prepareDocument(const QByteArray &bytes)
 {
-    QString text = decodeMixed(bytes);
+    // A document that declares a Western single-byte code is read as one.
+    static const QRegularExpression declared(
+        QStringLiteral("<\\?xml[^>]*encoding\\s*=\\s*[\"'](iso-8859-1|iso-8859-15|latin-?1|"
+                       "windows-1252|cp1252)[\"']"),
+        QRegularExpression::CaseInsensitiveOption);
+    const bool singleByte = declared.match(QString::fromLatin1(bytes.left(300))).hasMatch();
+    QString text = singleByte ? decodeCp1252(bytes) : decodeMixed(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     const qsizetype first = text.indexOf(u'<');

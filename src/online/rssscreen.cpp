@@ -3,7 +3,6 @@
 #include "controls/minmaximage.h"
 #include "controls/movepanel.h"
 #include "controls/textlistbox.h"
-#include "core/colourrule.h"
 #include "core/core.h"
 #include "core/keycodes.h"
 #include "core/services.h"
@@ -164,13 +163,12 @@ void RssScreen::build(ShellContext &shell)
     Label83->setGeometry(40, 340, 280, 26);
     focusMenuEntry(-1);
 
-    for (const char *name : {"RSSListbox", "Label68", "Label60", "rssmemoheader", "Label83"})
-        shell.colours->addColourRule(
-            {QString::fromLatin1(name), ColorRole::Font, ColorSource::MenuText});
+    // The shell's colour scheme colours these controls by their names.
     layoutArticle();
 
     RSSTimer = shell.timers.add(QStringLiteral("RSSTimer"), QStringLiteral("RSSTimerTimer"));
-    connect(RSSTimer, &NamedTimer::timeout, this, &RssScreen::RSSTimerTimer);
+    // The timer writes the handler's name itself in debug mode.
+    connect(RSSTimer, &NamedTimer::timeout, this, &RssScreen::step);
 
     connect(wheel(QStringLiteral("MinMaxRSSImage1")), &MinMaxWheel::OnButtonBack, this,
             [this](MinMaxWheel *, quint16 meaning) { MinMaxRSSImage1ButtonBack(meaning); });
@@ -396,18 +394,22 @@ void RssScreen::loadPhoto(const QString &url, const QString &path)
 
 void RssScreen::RSSTimerTimer()
 {
-    Core &core = m_shell->core;
-    debugLine(core, QStringLiteral("RSSTimerTimer"));
-    const RssReader::Step step = reader.RSSTimerTimer();
-    debugLine(core, QString::number(step.interval));
-    if (step.pace == RssReader::Pace::Steady) {
+    debugLine(m_shell->core, QStringLiteral("RSSTimerTimer"));
+    step();
+}
+
+void RssScreen::step()
+{
+    const RssReader::Step next = reader.RSSTimerTimer();
+    debugLine(m_shell->core, QString::number(next.interval));
+    if (next.pace == RssReader::Pace::Steady) {
         if (!(RSSTimer->isActive() && RSSTimer->interval() == 20000))
             RSSTimer->setInterval(20000);
     } else {
-        RSSTimer->setInterval(step.interval);
+        RSSTimer->setInterval(next.interval);
     }
-    if (step.shown)
-        show(*step.shown);
+    if (next.shown)
+        show(*next.shown);
 }
 
 void RssScreen::show(const RssReader::Shown &shown)

@@ -92,6 +92,8 @@ protected:
 
 private:
     void row(Navigation &nav);
+    // The item step without its debug line (a timer tick has written it).
+    void step();
     void readFeedList();
     void downloadFailed(const QString &url, const QString &reason);
     void status(const QString &text);

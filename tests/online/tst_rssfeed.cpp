@@ -70,6 +70,11 @@ private slots:
             << "" << QStringList{} << false;
         QTest::newRow("empty body") << QByteArray() << ""
                                     << "" << QStringList{} << false;
+        QTest::newRow("declared latin-1")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><rss><channel>"
+                          "<title>Gr\xfc\xdf"
+                          "e \xc3\xa4</title></channel></rss>")
+            << QStringLiteral("Grüße \u00c3\u00a4") << "" << QStringList{} << true;
     }
     void feedsGiveTheirItems()
     {

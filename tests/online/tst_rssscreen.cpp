@@ -175,6 +175,10 @@ private slots:
             QCOMPARE(s.rss().Label60->text(), expected[i]);
             QCOMPARE(s.rss().Label68->text(), categories[i]);
         }
+        // The title shows the link, as text.
+        QTest::mouseClick(s.rss().rssmemoheader, Qt::LeftButton);
+        QCOMPARE(s.messages.value(s.messages.size() - 1), QStringLiteral("http://n.example/1"));
+
         // F8 the next at once, F9 the one before the shown one, also from item 1.
         s.press(vk::F8);
         QCOMPARE(s.rss().Label60->text(), QStringLiteral("  2/3"));
