@@ -309,9 +309,9 @@ QString RssScreen::lookupPicture(const QString &url, std::function<void(const QS
 {
     Core &core = m_shell->core;
     const QString path = m_cache->folder() + CacheFileName(url);
-    debugLine(core, QStringLiteral("checking ") + url + QStringLiteral(" to ") + path);
     QString found;
     if (!m_cache->lookup(url).isEmpty()) {
+        debugLine(core, QStringLiteral("checking ") + url + QStringLiteral(" to ") + path);
         debugLine(core, QStringLiteral("found in cache ") + url + QStringLiteral(" as ") + path);
         return path;
     }
