@@ -11,6 +11,7 @@ packages=(
     xvfb xauth x11-utils imagemagick dbus dbus-x11
     geographiclib-tools libbenchmark-dev
     libqt6sql6-sqlite
+    libespeak-ng-dev espeak-ng-data qt6-image-formats-plugins
 )
 
 missing=()

@@ -42,6 +42,12 @@ else
     echo "The demo weather service could not start (port 47811 busy?); running without it." >&2
 fi
 trap stop_helpers EXIT
+# The demo news on the loopback; the shell fills the program folder on its
+# first start, so the server is given the bundled news until then.
+news_root="$home"
+[ -d "$home/news" ] || news_root="$build/defaultdata"
+"$build/tools/demostation/velmo_demostation" "$news_root" 47810 &
+helpers+=($!)
 
 if [ -n "${DISPLAY:-}" ]; then
     "${velmo[@]}"

@@ -3,13 +3,17 @@
 #include "controls/movepanel.h"
 #include "core/core.h"
 #include "core/inifile.h"
+#include "core/settingspages.h"
 #include "core/settingswriter.h"
 #include "core/simplescreen.h"
 #include "online/functionsscreen.h"
 #include "online/onlineip.h"
+#include "online/rssscreen.h"
+#include "online/speechsettings.h"
 #include "online/weatherscreen.h"
 #include "online/weatherservice.h"
 #include "online/xsman.h"
+#include "platform/speech.h"
 
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -107,6 +111,8 @@ OnlineModule::OnlineModule(ConnectionManager *connection, QObject *parent)
     m_watch = new TOnlineIP(sources, this);
     m_network = new QNetworkAccessManager(this);
     m_weatherService = new HttpWeatherService(m_network, weatherSourceOf(settings), this);
+    const auto &make = speechFactory();
+    m_speech = make ? make() : std::make_unique<EspeakSpeech>();
 }
 
 OnlineModule::~OnlineModule() = default;
@@ -149,6 +155,7 @@ void OnlineModule::showSignalPicture(const QImage &picture)
 
 void OnlineModule::shutdown()
 {
+    m_speech->StopSpeech();
     m_weatherService->abort();
     m_watch->setEnabled(false);
     m_xsman->pollTimer().stop();
@@ -166,11 +173,30 @@ void OnlineModule::OnlineIP1Changed()
     core.ignoringFailures([&] { core.PlayWaveAsync(core.programFile(file)); });
 }
 
+std::function<std::unique_ptr<Speech>()> &OnlineModule::speechFactory()
+{
+    static std::function<std::unique_ptr<Speech>()> factory;
+    return factory;
+}
+
 void OnlineModule::loadSettings(const IniFile &ini, bool readFailed)
 {
     settings = readOnlineSettings(ini, readFailed);
     m_weatherService->setSource(weatherSourceOf(settings));
     m_xsman->profile = settings.ModemConnection;
+    if (m_speechSettings)
+        m_speechSettings->loadSettings();
+}
+
+void OnlineModule::stopSpeech()
+{
+    m_speech->StopSpeech();
+}
+
+void OnlineModule::speak(const QString &word)
+{
+    m_speech->StopSpeech();
+    m_speech->Speak({word});
 }
 
 void OnlineModule::saveSettings(SettingsWriter &w) const
@@ -200,21 +226,14 @@ void OnlineModule::plug(ShellContext &shell)
                    ScreenId::Media);
     shell.screens.addScreen(globe);
 
-    auto *rss = new SimpleScreen(
-        ScreenId::RSS, {"RSSMover", "RSSbrowserMover", "RSSMenuePanel"},
-        {{"MinMaxRSSImage1", "RSSMover"}, {"MinMaxRSSBrowserImage1", "RSSbrowserMover"}}, "Label58",
-        [&haptics](SimpleScreen &s, Navigation &nav) {
-            nav.showTitle(nav.mediaCaption(5));
-            nav.showPage(ScreenId::RSS);
-            s.setTitle(nav.mediaCaption(5));
-            haptics.SetHaptics(2);
-            s.mover(QStringLiteral("RSSMover"))->MoveIn();
-        },
-        this);
-    rss->onMoveOut(QStringLiteral("RSSMover"), toMediaMenu);
-    rss->onMoveOut(QStringLiteral("RSSMenuePanel"), optionsClosed);
-    rss->standIn(QStringLiteral("MinMaxRSSImage1"), QStringLiteral("RSSMover"), ScreenId::Media);
-    shell.screens.addScreen(rss);
+    m_rss = new RssScreen(*m_speech, this);
+    shell.screens.addScreen(m_rss);
+    m_speechSettings = new SpeechSettings(*m_speech, shell.core, settings);
+    shell.screens.addSettingsPage(notebook::RearCam, m_speechSettings);
+    connect(m_speechSettings, &SpeechSettings::voiceShown, m_rss,
+            [this](const QString &name) { m_rss->Label83->setText(name); });
+    m_rss->toggleVoice = [this] { m_speechSettings->Button45Click(); };
+    connect(m_speech.get(), &Speech::systemLog, &shell.core, &Core::LogSystemLine);
 
     auto *browser = new SimpleScreen(
         ScreenId::Browser, {"BrowserMover", "BrowserWebMover"},

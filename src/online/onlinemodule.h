@@ -14,11 +14,16 @@ class QNetworkAccessManager;
 
 namespace velmo {
 
+class RssScreen;
+class Speech;
+class SpeechSettings;
+
 // The online subsystem's own keys of the settings file.
 struct OnlineSettings
 {
-    QString SpeechAlt1 = QStringLiteral("Adult Male #1 German (L&H)");
-    QString SpeechAlt2 = QStringLiteral("Mary");
+    // The engine's own names of a German and an English voice.
+    QString SpeechAlt1 = QStringLiteral("German");
+    QString SpeechAlt2 = QStringLiteral("English (Great Britain)");
     int ScrollBar4 = 85; // speech speed 85..220
     int ScrollBar5 = 65; // speech pitch 65..500
     bool googleauto = false;
@@ -95,6 +100,18 @@ public:
     FunctionsScreen *functions() const { return m_functions; }
     HttpWeatherService *weatherService() const { return m_weatherService; }
 
+    // Speech for the news, the drivers log and the car's words.
+    void stopSpeech() override;
+    void speak(const QString &word) override;
+
+    // The engine the module is made with: espeak-ng unless a test puts its
+    // own here before the shell is built.
+    static std::function<std::unique_ptr<Speech>()> &speechFactory();
+
+    Speech &speech() const { return *m_speech; }
+    RssScreen *rss() const { return m_rss; }
+    SpeechSettings *speechSettings() const { return m_speechSettings; }
+
 signals:
     // A screen title was clicked: the park-distance bars' display test.
     void parkDistanceDemo();
@@ -111,6 +128,9 @@ private:
     HttpWeatherService *m_weatherService = nullptr;
     WeatherScreen *m_weather = nullptr;
     FunctionsScreen *m_functions = nullptr;
+    std::unique_ptr<Speech> m_speech;
+    RssScreen *m_rss = nullptr;
+    SpeechSettings *m_speechSettings = nullptr;
 };
 
 } // namespace velmo

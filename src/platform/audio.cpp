@@ -178,6 +178,13 @@ void reportNoDevice(int error)
 
 std::unique_ptr<PcmOutput> openPcmOutput(const PcmFormat &format)
 {
+    if (std::unique_ptr<PcmOutput> device = openPcmDevice(format))
+        return device;
+    return openSilentOutput(format);
+}
+
+std::unique_ptr<PcmOutput> openPcmDevice(const PcmFormat &format)
+{
     silenceAlsa();
     snd_pcm_t *pcm = nullptr;
     const int opened = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0);
@@ -191,7 +198,7 @@ std::unique_ptr<PcmOutput> openPcmOutput(const PcmFormat &format)
             return std::make_unique<AlsaOutput>(pcm);
         snd_pcm_close(pcm);
     }
-    return openSilentOutput(format);
+    return nullptr;
 }
 
 WavSoundPlayer::~WavSoundPlayer()

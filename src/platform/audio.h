@@ -57,6 +57,9 @@ public:
 // never reach standard error.
 std::unique_ptr<PcmOutput> openPcmOutput(const PcmFormat &format);
 std::unique_ptr<PcmOutput> openSilentOutput(const PcmFormat &format);
+// The sound device only: nothing where there is none (speech is then
+// skipped rather than timed in silence).
+std::unique_ptr<PcmOutput> openPcmDevice(const PcmFormat &format);
 
 // Plays WAV files: synchronously (returns when the sound has ended) or
 // asynchronously (returns at once). A new sound ends the one playing.

@@ -177,7 +177,9 @@ private slots:
         QVERIFY(log.at(4).contains(QStringLiteral(" MB free, ")));
         QVERIFY(log.at(5).endsWith(QStringLiteral("load")) || log.at(5).endsWith(QLatin1Char('%')));
         const QStringList rest = log.mid(6);
-        const QStringList expected = {QStringLiteral("Setting MP3 Dir to ") +
+        // The start-up voice (step 4) comes before the audio folder (step 9).
+        const QStringList expected = {QStringLiteral("Speech set to  German"),
+                                      QStringLiteral("Setting MP3 Dir to ") +
                                           s.form->media().settings.Edit3,
                                       QStringLiteral("Now reading GPSMouse-ini setting"),
                                       QStringLiteral("Now reading M3 settings"),

@@ -3,12 +3,15 @@
 #include "platform/platform.h"
 #include "platform/systemclock.h"
 #include "support/fakeconnection.h"
+#include "platform/speech.h"
 
 #include <QList>
 #include <QPoint>
 #include <QStringList>
 
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 
 // Stand-ins for every platform facility: they record what the shell asks of
 // the machine and let a test decide the machine's answers.
@@ -171,6 +174,110 @@ public:
 private:
     bool m_open = false;
     QString m_device;
+};
+
+// Speech for tests: records what is said and stopped; finish() ends the
+// text being spoken the way the engine would, raising stopped() once.
+class FakeSpeech final : public Speech
+{
+    Q_OBJECT
+public:
+    QStringList voices{QStringLiteral("German"), QStringLiteral("English (Great Britain)"),
+                       QStringLiteral("French")};
+    bool engine = true;
+    QString voice;
+    QStringList spoken; // each text, its lines joined by "\n"
+    int stops = 0;
+    bool speaking = false;
+    int rate = 175;
+    int pitch = 50; // engine scale
+
+    QStringList voiceNames() override { return engine ? voices : QStringList(); }
+    bool initialised() override { return engine; }
+    bool selected() const override { return !voice.isEmpty(); }
+    QString SelectVoice(const QString &name) override
+    {
+        if (!engine)
+            return QStringLiteral("Speech Engine not initialized");
+        for (const QString &v : std::as_const(voices))
+            if (v.compare(name, Qt::CaseInsensitive) == 0) {
+                voice = v;
+                rate = 175;
+                pitch = 50;
+                return {};
+            }
+        return QStringLiteral("Specified Speech Engine not found");
+    }
+    QString Speak(const QStringList &lines) override
+    {
+        if (!engine)
+            return QStringLiteral("Speech Engine not initialized");
+        if (voice.isEmpty())
+            return QStringLiteral("Speech Engine not selected");
+        spoken << lines.join(u'\n');
+        speaking = true;
+        return {};
+    }
+    void StopSpeech() override
+    {
+        ++stops;
+        speaking = false;
+    }
+    void SetSpeechRate(int wpm) override { rate = std::clamp(wpm, 80, 450); }
+    int GetSpeechRate() const override { return rate; }
+    void SetSpeechPitch(int hz) override { pitch = pitchScaleFromHertz(hz); }
+    int GetSpeechPitch() const override { return hertzFromPitchScale(pitch); }
+    QString optionsText() const override { return QStringLiteral("Engine: fake\nVoice: ") + voice; }
+
+    // The text being spoken has ended.
+    void finish()
+    {
+        if (!speaking)
+            return;
+        speaking = false;
+        emit stopped();
+    }
+};
+
+// A sound device that keeps what it is given; write() can hold each
+// chunk until the test lets it go.
+class RecordingPcmOutput final : public PcmOutput
+{
+public:
+    struct Shared
+    {
+        std::mutex mutex;
+        std::condition_variable released;
+        QByteArray pcm;
+        int aborts = 0;
+        int drains = 0;
+        int opened = 0;
+        bool hold = false; // write() keeps the chunk and waits for an abort
+    };
+    explicit RecordingPcmOutput(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
+    bool write(const char *data, qint64 frames) override
+    {
+        std::unique_lock lock(m_shared->mutex);
+        m_shared->pcm.append(data, frames * 2);
+        m_shared->released.wait(lock, [this] { return !m_shared->hold || m_aborted; });
+        return true;
+    }
+    void drain() override
+    {
+        std::lock_guard lock(m_shared->mutex);
+        ++m_shared->drains;
+    }
+    void abort() override
+    {
+        std::lock_guard lock(m_shared->mutex);
+        ++m_shared->aborts;
+        m_aborted = true;
+        m_shared->released.notify_all();
+    }
+
+private:
+    std::shared_ptr<Shared> m_shared;
+    bool m_aborted = false;
 };
 
 // Owns fakes; tests reach into them.
