@@ -10,6 +10,9 @@ packages=(
     fonts-dejavu-core fonts-dejavu-extra
     xvfb xauth x11-utils imagemagick dbus dbus-x11
     geographiclib-tools libbenchmark-dev
+    libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa gstreamer1.0-tools
+    libtag1-dev
 )
 
 missing=()
