@@ -11,6 +11,7 @@
 #include "core/settingswriter.h"
 #include "core/simplescreen.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -79,7 +80,12 @@ void writeMediaSettings(SettingsWriter &w, const MediaSettings &s)
 void MediaModule::setDefaultFolders(const QString &programFolder, const QString &musicFolder,
                                     const QString &videoFolder)
 {
-    m_defaults = defaultMediaSettings(programFolder, musicFolder, videoFolder);
+    // A user's own music comes first; an empty or missing music folder falls
+    // back to the demo library beside the program.
+    const bool own = !musicFolder.isEmpty() &&
+                     !QDir(musicFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QString music = own ? musicFolder : programFolder + QStringLiteral("music");
+    m_defaults = defaultMediaSettings(programFolder, music, videoFolder);
     settings = m_defaults;
 }
 
