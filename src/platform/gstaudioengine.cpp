@@ -3,7 +3,6 @@
 #include <gst/gst.h>
 
 #include <QFileInfo>
-#include <QMetaObject>
 
 #include <cmath>
 
@@ -39,7 +38,6 @@ QString errorText(GstMessage *message)
 
 GstAudioEngine::GstAudioEngine(Output output, QObject *parent) : AudioEngine(parent)
 {
-    gst_init(nullptr, nullptr);
     m_silent = output == Output::Silent;
     m_timer.setInterval(kBusPollMs);
     connect(&m_timer, &QTimer::timeout, this, &GstAudioEngine::tick);
@@ -60,6 +58,9 @@ bool GstAudioEngine::build()
 {
     if (m_playbin)
         return true;
+    // Set up with the first title: a start without music never loads
+    // GStreamer's plugins nor opens the sound device.
+    gst_init(nullptr, nullptr);
     m_playbin = gst_element_factory_make("playbin", nullptr);
     if (!m_playbin) {
         emit logLine(missingElement("playbin", "gstreamer1.0-plugins-base"));

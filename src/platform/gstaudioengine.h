@@ -13,7 +13,8 @@ namespace velmo {
 // filter. Output goes to ALSA's "default" device; without one the music
 // plays into a sink paced by the clock, so time, spectrum and title ends go
 // on as with sound. Bus messages are popped on the owner's thread by tick(),
-// which a timer of the engine calls while a title is open.
+// which a timer of the engine calls while a title is open. Everything is set
+// up with the first title.
 class GstAudioEngine final : public AudioEngine
 {
     Q_OBJECT
