@@ -184,7 +184,6 @@ void AudioScreen::build(ShellContext &shell)
     QWidget *dir = mover(kDir);
     MP3Listbox = new TBMW7erListbox(dir);
     MP3Listbox->setObjectName(QStringLiteral("MP3Listbox"));
-    MP3Listbox->setSkinPath(shell.core.SkinFolder);
     MP3Listbox->applyRowGeometry();
     MP3Listbox->setFontColor(Qt::white);
     MP3Listbox->setGeometry(72, 69, dir->width() - 210 - 72, 385);
@@ -199,8 +198,6 @@ void AudioScreen::build(ShellContext &shell)
         MoreWaitingBelow_indicator->hide();
         Panel35Click();
     });
-    if (!MP3Listbox->LoadSkin() && log)
-        log(TBMW7erListbox::missingSkinMessage(shell.core.SkinFolder));
     selectedmp32 = plainLabel(QStringLiteral("selectedmp32"), {}, dir, QRect(80, 40, 200, 26));
     MoreWaitingAbove_indicator =
         plainLabel(QStringLiteral("MoreWaitingAbove_indicator"), QStringLiteral("p"), dir,
@@ -293,6 +290,15 @@ void AudioScreen::build(ShellContext &shell)
     });
     // The cube turns once it is built; until then the tick has nothing to turn.
     MyCadencer = shell.timers.add(QStringLiteral("MyCadencer"), QStringLiteral("MyCadencer"));
+}
+
+void AudioScreen::applySkin(const SkinImages &)
+{
+    if (!m_core)
+        return;
+    MP3Listbox->setSkinPath(m_core->SkinFolder);
+    if (!MP3Listbox->LoadSkin() && log)
+        log(TBMW7erListbox::missingSkinMessage(m_core->SkinFolder));
 }
 
 // --- browser ---

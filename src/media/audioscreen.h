@@ -57,6 +57,10 @@ public:
     std::function<void(const QString &)> log;                 // system log
     Pick pick = clockSeededPick();
 
+    // The list's row pictures, once the skin folder is known; missing ones
+    // are logged and the rows drawn without them.
+    void applySkin(const SkinImages &skin) override;
+
     // --- browser ---
     bool ChangeMP3Dir(const QString &folder);
     void Audio_SelectShow();
