@@ -87,6 +87,24 @@ private slots:
         QVERIFY(ends.wait(kWait));
     }
 
+    // With or without a sound card the title plays to its end; without one
+    // the system log says so once.
+    void automaticOutput()
+    {
+        GstAudioEngine engine;
+        QSignalSpy lines(&engine, &GstAudioEngine::logLine);
+        QSignalSpy ends(&engine, &GstAudioEngine::endOfStream);
+        QString reason;
+        QVERIFY2(engine.play(m_title, &reason), qPrintable(reason));
+        QVERIFY(ends.wait(kWait));
+        const QString noCard = QStringLiteral(
+            "Can't initialize sound card device - not existing or used by another application");
+        bool logged = false;
+        for (const QList<QVariant> &line : lines)
+            logged = logged || line.at(0).toString() == noCard;
+        QCOMPARE(logged, engine.silent());
+    }
+
     void pauseHoldsThePosition()
     {
         GstAudioEngine engine(GstAudioEngine::Output::Silent);
