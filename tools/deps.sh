@@ -12,6 +12,9 @@ packages=(
     geographiclib-tools libbenchmark-dev
     libqt6sql6-sqlite
     libespeak-ng-dev espeak-ng-data qt6-image-formats-plugins
+    libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa gstreamer1.0-tools
+    libtag1-dev
 )
 
 missing=()

@@ -98,7 +98,7 @@ public:
 
     // Paints one row into rect, the row's full width; public so the drawing
     // can be checked without a screen.
-    void DrawItem(QPainter &painter, int index, const QRect &rect, bool selected);
+    virtual void DrawItem(QPainter &painter, int index, const QRect &rect, bool selected);
 
 signals:
     void clicked(int index);

@@ -17,6 +17,9 @@ public:
     virtual void changeMP3Dir(const QString &) {}
     virtual void setVideoFolder(const QString &) {}
     virtual void closeWinamp() {}
+    // Pause and Esc outside the film player: the next and previous title.
+    virtual void nextTitle() {}
+    virtual void previousTitle() {}
 };
 
 // The controller's haptic feel, set on every screen change. The CAN bus

@@ -6,11 +6,16 @@
 #include "core/core.h"
 #include "core/folderpicker.h"
 #include "core/inifile.h"
+#include "core/keycodes.h"
 #include "core/services.h"
 #include "core/settingspages.h"
 #include "core/settingswriter.h"
 #include "core/simplescreen.h"
+#include "media/audioscreen.h"
+#include "platform/gstaudioengine.h"
 
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -23,7 +28,56 @@ void toMediaMenu(Navigation &nav)
 {
     nav.SetScreen(ScreenId::Media);
 }
+
+// Page 11: Q returns to the audio browser; the rest comes with the file
+// manager's tools.
+class FileManKeys : public KeyTable
+{
+public:
+    explicit FileManKeys(std::function<void()> back) : m_back(std::move(back)) {}
+    KeyFlow handleKey(quint16 key) override
+    {
+        if (key != vk::Q)
+            return KeyFlow::Continue;
+        m_back();
+        return KeyFlow::Stop;
+    }
+
+private:
+    std::function<void()> m_back;
+};
 } // namespace
+
+std::function<AudioEngine *(QObject *)> MediaModule::engineFactory;
+
+bool MediaModule::audioPlayingOrPaused() const
+{
+    return m_audio && m_audio->audioPlayingOrPaused();
+}
+
+void MediaModule::stopAudio()
+{
+    if (m_audio)
+        m_audio->stopPlayer();
+}
+
+void MediaModule::changeMP3Dir(const QString &folder)
+{
+    if (m_audio)
+        m_audio->ChangeMP3Dir(folder);
+}
+
+void MediaModule::nextTitle()
+{
+    if (m_audio)
+        m_audio->Button9Click();
+}
+
+void MediaModule::previousTitle()
+{
+    if (m_audio)
+        m_audio->BitBtn2Click();
+}
 
 MediaSettings defaultMediaSettings(const QString &programFolder, const QString &musicFolder,
                                    const QString &videoFolder)
@@ -79,7 +133,12 @@ void writeMediaSettings(SettingsWriter &w, const MediaSettings &s)
 void MediaModule::setDefaultFolders(const QString &programFolder, const QString &musicFolder,
                                     const QString &videoFolder)
 {
-    m_defaults = defaultMediaSettings(programFolder, musicFolder, videoFolder);
+    // A user's own music comes first; an empty or missing music folder falls
+    // back to the demo library beside the program.
+    const bool own = !musicFolder.isEmpty() &&
+                     !QDir(musicFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QString music = own ? musicFolder : programFolder + QStringLiteral("music");
+    m_defaults = defaultMediaSettings(programFolder, music, videoFolder);
     settings = m_defaults;
 }
 
@@ -230,27 +289,22 @@ void MediaModule::plug(ShellContext &shell)
     HapticsControl &haptics = shell.haptics;
     Core &core = shell.core;
 
-    auto *audio = new SimpleScreen(
-        ScreenId::Audio_Select,
-        {"MP3_Mover_Dir", "MP3_Mover_Play", "EZTexturePanel4", "MP3OptionsPanel"},
-        {{"MinMaxExtraImage1", {}},
-         {"MinMaxMP3DirImage1", "MP3_Mover_Dir"},
-         {"MinMaxMP3PlayImage1", "MP3_Mover_Play"}},
-        "Label48",
-        [&haptics](SimpleScreen &s, Navigation &nav) {
-            haptics.SetHaptics(2);
-            nav.showTitle(nav.mediaCaption(0));
-            s.setTitle(nav.mediaCaption(0));
-            nav.showPage(ScreenId::Audio_Select);
-            haptics.SetHaptics(2);
-        },
-        this);
-    audio->onMoveOut(QStringLiteral("MP3_Mover_Dir"), toMediaMenu);
-    audio->standIn(QStringLiteral("MinMaxMP3DirImage1"), QStringLiteral("MP3_Mover_Dir"),
-                   ScreenId::Media);
-    shell.screens.addScreen(audio);
-    // The folder actions' wheel belongs to their menu, which is not built yet.
-    audio->wheel(QStringLiteral("MinMaxExtraImage1"))->hide();
+    m_engine = engineFactory ? engineFactory(this) : new GstAudioEngine({}, this);
+    connect(m_engine, &AudioEngine::logLine, this,
+            [&core](const QString &line) { core.LogSystemLine(line); });
+    m_audio = new AudioScreen(haptics, *m_engine, this);
+    m_audio->audioRoot = [this] { return settings.Edit3; };
+    m_audio->defaultCover = [this] { return settings.Edit2; };
+    m_audio->cubeRotates = [this] { return settings.cuberotate; };
+    m_audio->log = [&core](const QString &line) { core.LogSystemLine(line); };
+    m_audio->stopOtherPlayers = [this] { MovieActive = false; };
+    m_audio->showFileManagerPath = [this](const QString &path) {
+        if (Edit10)
+            Edit10->setText(path);
+        if (Edit11)
+            Edit11->setText(path);
+    };
+    shell.screens.addScreen(m_audio);
 
     // The player's own row is empty: it is shown from the film library.
     shell.screens.addScreen(new SimpleScreen(
@@ -294,8 +348,29 @@ void MediaModule::plug(ShellContext &shell)
                     QStringLiteral("Rear camera"));
     shell.screens.addScreen(camera);
 
-    shell.screens.addScreen(new SimpleScreen(
-        ScreenId::FileMan, {}, {}, {}, [](SimpleScreen &, Navigation &) {}, this));
+    auto *fileman = new SimpleScreen(
+        ScreenId::FileMan, {}, {}, {}, [](SimpleScreen &, Navigation &) {}, this);
+    fileman->setKeys(std::make_unique<FileManKeys>([this, &haptics, &shell] {
+        shell.navigation.SetScreen(ScreenId::Audio_Select);
+        m_audio->DirActionPanel->hide();
+        haptics.SetHaptics(2);
+    }));
+    shell.screens.addScreen(fileman);
+    // The file manager's fields, filled by the audio browser; its tools come later.
+    Edit10 = new QLineEdit(fileman->page());
+    Edit10->setObjectName(QStringLiteral("Edit10"));
+    Edit10->setGeometry(40, 80, 560, 32);
+    Edit11 = new QLineEdit(fileman->page());
+    Edit11->setObjectName(QStringLiteral("Edit11"));
+    Edit11->setGeometry(40, 130, 560, 32);
+    filemanresult = new QLabel(fileman->page());
+    filemanresult->setObjectName(QStringLiteral("filemanresult"));
+    filemanresult->setTextFormat(Qt::PlainText);
+    filemanresult->setGeometry(40, 180, 560, 32);
+    Panel106 = new QLabel(fileman->page());
+    Panel106->setObjectName(QStringLiteral("Panel106"));
+    Panel106->setTextFormat(Qt::PlainText);
+    Panel106->setGeometry(40, 230, 560, 32);
 
     auto *radio = new SimpleScreen(
         ScreenId::Webradio, {"InternetradioMover", "WebradioPlayerMover", "BMW7erMovePanel2"},

@@ -5,8 +5,15 @@
 
 #include <QString>
 
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+
 namespace velmo {
 
+class AudioEngine;
+class AudioScreen;
 class Core;
 class FolderField;
 class SimpleScreen;
@@ -55,6 +62,23 @@ public:
                            const QString &videoFolder);
     MediaSettings settings;
 
+    bool audioPlayingOrPaused() const override;
+    // The player part of Stop: the title ends, MP3Timer stops, so no next
+    // title follows; the screen stays where it is.
+    void stopAudio() override;
+    void changeMP3Dir(const QString &folder) override;
+    void nextTitle() override;
+    void previousTitle() override;
+
+    // Where the music engine comes from; empty: GStreamer. Tests put a fake here.
+    static std::function<AudioEngine *(QObject *parent)> engineFactory;
+    AudioScreen *audio() const { return m_audio; }
+    AudioEngine *engine() const { return m_engine; }
+    QLineEdit *Edit10 = nullptr;
+    QLineEdit *Edit11 = nullptr;
+    QLabel *filemanresult = nullptr;
+    QLabel *Panel106 = nullptr;
+
     // A film is playing: the film library's entry shows the player instead.
     bool MovieActive = false;
 
@@ -70,6 +94,8 @@ private:
     void Button14Chosen(Core &core, const QString &folder);
 
     MediaSettings m_defaults;
+    AudioEngine *m_engine = nullptr;
+    AudioScreen *m_audio = nullptr;
     QList<FolderField *> m_fields;
 };
 

@@ -322,6 +322,8 @@ void Application::wireSubsystems()
             &Application::restartpanelClick);
 
     m_keysHost->radarSwitch = [&pos] { pos.warner().RadarSystemMessageClick(); };
+    m_keysHost->nextTitle = [this] { m_media->nextTitle(); };
+    m_keysHost->previousTitle = [this] { m_media->previousTitle(); };
     m_keysHost->showDiskCapacity = [this] { m_look->ShowDiskCapacity(); };
     m_keysHost->textColor = [this] { return toQColor(m_settings.MenuTextColor); };
     m_keysHost->haptics = [this](int mode) { m_haptics.SetHaptics(mode, 0, 0); };

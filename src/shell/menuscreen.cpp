@@ -9,6 +9,7 @@
 #include "core/services.h"
 #include "core/simplescreen.h"
 #include "core/skinloader.h"
+#include "core/timers.h"
 #include "input/keys.h"
 #include "input/menukeys.h"
 #include "shell/settings.h"
@@ -166,6 +167,15 @@ void MenuScreen::MinMaxUltraImage1ButtonBack(quint16 meaning)
     const bool online = m_hooks.online && m_hooks.online();
     switch (selection()) {
     case 0:
+        if (const NamedTimer *mp3 = m_shell->timers.get(QStringLiteral("MP3Timer"));
+            mp3 && mp3->isActive()) {
+            // A title plays: back to both audio views as they were.
+            slideInIfOut(QStringLiteral("MP3_Mover_Dir"));
+            slideInIfOut(QStringLiteral("MP3_Mover_Play"));
+            m_shell->haptics.SetHaptics(2);
+            nav.SetScreen(ScreenId::Audio_Select);
+            break;
+        }
         nav.SetScreen(ScreenId::Audio_Select);
         slideInIfOut(QStringLiteral("MP3_Mover_Dir"));
         break;

@@ -35,8 +35,16 @@ public:
     bool suspendPending() const override;
     bool injectingKeys() const override { return false; }
     void RadarSystemMessageClick() override;
-    void Button9Click() override {}
-    void BitBtn2Click() override {}
+    void Button9Click() override
+    {
+        if (nextTitle)
+            nextTitle();
+    }
+    void BitBtn2Click() override
+    {
+        if (previousTitle)
+            previousTitle();
+    }
     void moveVideo(int) override {}
     void ActiveMovieTimerTimer() override {}
     void showMovieProgress() override {}
@@ -52,6 +60,9 @@ public:
     std::function<void()> showDiskCapacity;
     std::function<QColor()> textColor;
     std::function<void(int)> haptics;
+    // The audio player's next and previous title.
+    std::function<void()> nextTitle;
+    std::function<void()> previousTitle;
 
 private:
     TForm1 &m_window;

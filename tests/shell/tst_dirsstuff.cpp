@@ -45,7 +45,8 @@ class TestDirsStuff : public QObject
         Shell()
         {
             seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
-            music = QDir(home.path()).filePath(QStringLiteral("music"));
+            // Not "music": that is the demo library the program folder brings.
+            music = QDir(home.path()).filePath(QStringLiteral("tunes"));
             for (const char *sub : {"Beta", "Alpha"})
                 QDir(music).mkpath(QString::fromLatin1(sub));
             IniFile ini;

@@ -1,0 +1,854 @@
+#include "media/audioscreen.h"
+
+#include "controls/filelistbox.h"
+#include "controls/minmaximage.h"
+#include "controls/movepanel.h"
+#include "core/core.h"
+#include "core/keycodes.h"
+#include "core/services.h"
+#include "core/timers.h"
+#include "media/covers.h"
+#include "platform/audioengine.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QSlider>
+
+namespace velmo {
+
+namespace {
+
+const QString kDir = QStringLiteral("MP3_Mover_Dir");
+const QString kPlay = QStringLiteral("MP3_Mover_Play");
+const QString kOptions = QStringLiteral("MP3OptionsPanel");
+const QString kLetters = QStringLiteral("EZTexturePanel4");
+const QString kDirWheel = QStringLiteral("MinMaxMP3DirImage1");
+const QString kPlayWheel = QStringLiteral("MinMaxMP3PlayImage1");
+const QString kExtraWheel = QStringLiteral("MinMaxExtraImage1");
+constexpr int kVisibleRows = 7;
+constexpr int kNextTries = 50;
+constexpr int kRandomTries = 50;
+// The action menu's focus ring, in the order the turns walk it.
+const char *const kActions[][2] = {{"Panel35", "Open"},     {"Panel90", "Toggle"},
+                                   {"Panel51", "Go to..."}, {"Panel40", "Random"},
+                                   {"Panel14", "Manage"},   {"Panel104", "Toggle Image"}};
+enum Action { Open, Toggle, GoTo, Random, Manage, ToggleImage };
+
+QLabel *plainLabel(const QString &name, const QString &text, QWidget *parent, const QRect &at,
+                   int pixelSize = 20)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(at);
+    label->setStyleSheet(QStringLiteral("color: white; font-size: %1px;").arg(pixelSize));
+    return label;
+}
+
+bool fullyIn(TBMW7erMovePanel *p)
+{
+    return p && p->x() == p->MinLeft();
+}
+
+bool fullyOut(TBMW7erMovePanel *p)
+{
+    return p && p->x() == p->MaxLeft();
+}
+
+// The page-1 keys: the playing view, its options, the folder list and the
+// folder actions, asked in that order.
+class AudioKeys : public KeyTable
+{
+public:
+    explicit AudioKeys(AudioScreen &s) : m_s(s) {}
+    KeyFlow handleKey(quint16 key) override
+    {
+        AudioScreen &s = m_s;
+        TBMW7erMovePanel *play = s.mover(kPlay);
+        TBMW7erMovePanel *dir = s.mover(kDir);
+        TBMW7erMovePanel *options = s.mover(kOptions);
+        TBMW7erMovePanel *letters = s.mover(kLetters);
+        const bool optionsShown = options && !options->isHidden() && !fullyOut(options);
+        if (play && play->x() < 640 && !optionsShown) {
+            if (key == vk::F8)
+                s.SeekMP3Forward(4);
+            else if (key == vk::F9)
+                s.SeekMP3Back(4);
+            else if (key == vk::F3)
+                s.wheel(kPlayWheel)->Press();
+            else if (key == vk::C || key == vk::Q || key == vk::Home)
+                s.wheel(kPlayWheel)->Release(key);
+            return KeyFlow::Stop;
+        }
+        if (!dir || dir->isHidden())
+            return KeyFlow::Continue;
+        if (s.DirActionPanel->isHidden() && (!letters || letters->x() >= letters->MaxLeft())) {
+            if (key == vk::F9) {
+                s.Button2Click();
+            } else if (key == vk::F8) {
+                s.Button1Click();
+            } else if (key == vk::F3) {
+                s.wheel(kDirWheel)->Press();
+                s.MoreWaitingAbove_indicator->hide();
+                s.MoreWaitingBelow_indicator->hide();
+            } else if (key == vk::C || key == vk::Q || key == vk::Home) {
+                s.wheel(kDirWheel)->Release(key);
+            }
+            return KeyFlow::Stop;
+        }
+        if (!s.DirActionPanel->isHidden()) {
+            if (key == vk::F3) {
+                s.wheel(kExtraWheel)->Press();
+            } else if (key == vk::C || key == vk::Q) {
+                s.wheel(kExtraWheel)->Release(key);
+            } else if (s.focusedAction < 0) {
+                s.focusAction(Open);
+            } else if (key == vk::F8) {
+                s.focusAction(qMin(s.focusedAction + 1, int(s.actions.size()) - 1));
+            } else if (key == vk::F9) {
+                s.focusAction(qMax(s.focusedAction - 1, 0));
+            }
+            return KeyFlow::Stop;
+        }
+        return KeyFlow::Continue;
+    }
+
+private:
+    AudioScreen &m_s;
+};
+
+} // namespace
+
+SpectrumBox::SpectrumBox(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MP3player"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void SpectrumBox::frame(const QVector<float> &magnitudes)
+{
+    spectrum.update(magnitudes);
+    update();
+}
+
+void SpectrumBox::paintEvent(QPaintEvent *)
+{
+    if (m_image.size() != size())
+        m_image = QImage(size(), QImage::Format_RGB32);
+    spectrum.paint(m_image);
+    QPainter(this).drawImage(0, 0, m_image);
+}
+
+AudioScreen::AudioScreen(HapticsControl &haptics, AudioEngine &engine, QObject *parent)
+    : SimpleScreen(
+          ScreenId::Audio_Select, {kDir, kPlay, kLetters, kOptions},
+          {{kExtraWheel, {}}, {kDirWheel, kDir}, {kPlayWheel, kPlay}}, QStringLiteral("Label48"),
+          [this](SimpleScreen &, Navigation &nav) {
+              m_haptics.SetHaptics(2);
+              nav.showTitle(nav.mediaCaption(0));
+              setTitle(nav.mediaCaption(0));
+              nav.showPage(ScreenId::Audio_Select);
+              Audio_SelectShow();
+              m_haptics.SetHaptics(2);
+              selectedmp32->clear();
+              SetMP3Selector();
+              nav.repaint();
+          },
+          parent),
+      m_haptics(haptics), m_player(engine)
+{
+    setKeys(std::make_unique<AudioKeys>(*this));
+}
+
+void AudioScreen::build(ShellContext &shell)
+{
+    SimpleScreen::build(shell);
+    m_core = &shell.core;
+    setTitle(QStringLiteral("Select Directory or Title"));
+    onMoveOut(kDir, [](Navigation &nav) { nav.SetScreen(ScreenId::Media); });
+    onMoveOut(kOptions, [this](Navigation &) { mover(kOptions)->hide(); });
+    connect(mover(kPlay), &TBMW7erMovePanel::OnMoveInComplete, this,
+            [this] { mover(kDir)->hide(); });
+    for (const auto &[name, handler] :
+         {std::pair{kDirWheel, &AudioScreen::MinMaxMP3DirImage1ButtonBack},
+          std::pair{kExtraWheel, &AudioScreen::MinMaxExtraImage1ButtonBack},
+          std::pair{kPlayWheel, &AudioScreen::MinMaxMP3PlayImage1ButtonBack}}) {
+        const auto h = handler;
+        connect(wheel(name), &MinMaxWheel::OnButtonBack, this,
+                [this, h](MinMaxWheel *, quint16 meaning) { (this->*h)(meaning); });
+    }
+    wheel(kExtraWheel)->hide();
+
+    // The folder view.
+    QWidget *dir = mover(kDir);
+    MP3Listbox = new TBMW7erListbox(dir);
+    MP3Listbox->setObjectName(QStringLiteral("MP3Listbox"));
+    MP3Listbox->applyRowGeometry();
+    MP3Listbox->setFontColor(Qt::white);
+    MP3Listbox->setGeometry(72, 69, dir->width() - 210 - 72, 385);
+    MP3Listbox->SetMask(QStringLiteral("*.;*.mp3;*.wma;*.ogg"));
+    connect(MP3Listbox, &TBMW7erListbox::logLine, this, [this](const QString &line) {
+        if (log)
+            log(line);
+    });
+    connect(MP3Listbox, &TBMW7erListbox::clicked, this, [this] {
+        m_haptics.SetHaptics(2);
+        MoreWaitingAbove_indicator->hide();
+        MoreWaitingBelow_indicator->hide();
+        Panel35Click();
+    });
+    selectedmp32 = plainLabel(QStringLiteral("selectedmp32"), {}, dir, QRect(80, 40, 200, 26));
+    MoreWaitingAbove_indicator =
+        plainLabel(QStringLiteral("MoreWaitingAbove_indicator"), QStringLiteral("p"), dir,
+                   QRect(dir->width() - 240, 60, 24, 24));
+    MoreWaitingBelow_indicator =
+        plainLabel(QStringLiteral("MoreWaitingBelow_indicator"), QStringLiteral("q"), dir,
+                   QRect(dir->width() - 240, 430, 24, 24));
+    // The symbol font's characters stay as state; the labels draw triangles.
+    MoreWaitingAbove_indicator->setProperty("symbol", QStringLiteral("p"));
+    MoreWaitingAbove_indicator->setText(QStringLiteral("\u25B2"));
+    MoreWaitingBelow_indicator->setProperty("symbol", QStringLiteral("q"));
+    MoreWaitingBelow_indicator->setText(QStringLiteral("\u25BC"));
+    MoreWaitingAbove_indicator->hide();
+    MoreWaitingBelow_indicator->hide();
+    staticpanel = new QWidget(dir);
+    staticpanel->setObjectName(QStringLiteral("staticpanel"));
+    staticpanel->setGeometry(dir->width() - 210, 69, 210, 385);
+    StaticImage = new QLabel(staticpanel);
+    StaticImage->setObjectName(QStringLiteral("StaticImage"));
+    StaticImage->setGeometry(0, 0, 210, 210);
+    StaticImage->setAlignment(Qt::AlignCenter);
+    DirActionPanel = new QWidget(dir);
+    DirActionPanel->setObjectName(QStringLiteral("DirActionPanel"));
+    DirActionPanel->setGeometry(dir->width() - 250, 80, 240, 6 * 44 + 40);
+    DirActionPanel->setStyleSheet(QStringLiteral("background: #202428;"));
+    plainLabel(QStringLiteral("DirActionTitle"), QStringLiteral("Directory Action"), DirActionPanel,
+               QRect(10, 4, 220, 32), 22);
+    for (int i = 0; i < 6; ++i)
+        actions << plainLabel(QString::fromLatin1(kActions[i][0]),
+                              QString::fromLatin1(kActions[i][1]), DirActionPanel,
+                              QRect(20, 40 + i * 44, 210, 40), 26);
+    DirActionPanel->hide();
+
+    // The now-playing view.
+    QWidget *play = mover(kPlay);
+    PlayMP3Image = new QLabel(play);
+    PlayMP3Image->setObjectName(QStringLiteral("PlayMP3Image"));
+    PlayMP3Image->setGeometry(80, 60, 220, 220);
+    PlayMP3Image->setAlignment(Qt::AlignCenter);
+    TextFader1 = plainLabel(QStringLiteral("TextFader1"), {}, play, QRect(320, 60, 250, 160), 22);
+    TextFader1->setWordWrap(true);
+    TextFader1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Mp3StatusIndicator =
+        plainLabel(QStringLiteral("Mp3StatusIndicator"), {}, play, QRect(80, 300, 40, 32), 26);
+    Mp3StatusIndicator->setProperty("symbol", QStringLiteral("<"));
+    Mp3StatusIndicator->setText(QStringLiteral("\u25A0"));
+    Label29 = plainLabel(QStringLiteral("Label29"), {}, play, QRect(130, 300, 220, 32), 22);
+    MP3BitRate = plainLabel(QStringLiteral("MP3BitRate"), {}, play, QRect(360, 300, 200, 32));
+    MP3ProgressBar = new QSlider(Qt::Horizontal, play);
+    MP3ProgressBar->setObjectName(QStringLiteral("MP3ProgressBar"));
+    MP3ProgressBar->setRange(0, 100);
+    MP3ProgressBar->setSingleStep(2);
+    MP3ProgressBar->setGeometry(80, 340, 480, 20);
+    MP3ProgressBar->setEnabled(false);
+    MP3ProgressBar_flickerfree = new QSlider(Qt::Horizontal, play);
+    MP3ProgressBar_flickerfree->setObjectName(QStringLiteral("MP3ProgressBar_flickerfree"));
+    MP3ProgressBar_flickerfree->setRange(0, 100);
+    MP3ProgressBar_flickerfree->setGeometry(80, 362, 480, 12);
+    MP3ProgressBar_flickerfree->setEnabled(false);
+    spectrumBox = new SpectrumBox(play);
+    spectrumBox->setGeometry(80, 380, 480, 90);
+    connect(&m_player, &TMP5Player::spectrumFrame, this,
+            [this] { spectrumBox->frame(m_player.engine().spectrum()); });
+
+    // The options of the now-playing view, as far as the keys use them.
+    QWidget *options = mover(kOptions);
+    panel2 = plainLabel(QStringLiteral("panel2"), QStringLiteral("Pause"), options,
+                        QRect(20, 100, 200, 40), 26);
+    Panel20 = plainLabel(QStringLiteral("Panel20"), QStringLiteral("Rnd is Off"), options,
+                         QRect(20, 150, 200, 40), 26);
+    Panel20->setEnabled(false);
+    options->hide();
+
+    MP3Timer = shell.timers.add(QStringLiteral("MP3Timer"), QStringLiteral("MP3TimerTimer"));
+    connect(MP3Timer, &NamedTimer::timeout, this, &AudioScreen::MP3TimerTimer);
+    SwitchToNowPlayingTimer = shell.timers.add(QStringLiteral("SwitchToNowPlayingTimer"),
+                                               QStringLiteral("SwitchToNowPlayingTimerTimer"));
+    connect(SwitchToNowPlayingTimer, &NamedTimer::timeout, this,
+            &AudioScreen::SwitchToNowPlayingTimerTimer);
+    MP3OptionsPanelDisappearTimer =
+        shell.timers.add(QStringLiteral("MP3OptionsPanelDisappearTimer"),
+                         QStringLiteral("MP3OptionsPanelDisappearTimerTimer"));
+    connect(MP3OptionsPanelDisappearTimer, &NamedTimer::timeout, this, [this] {
+        TBMW7erMovePanel *o = mover(kOptions);
+        if (o->isHidden())
+            return;
+        MP3OptionsPanelDisappearTimer->stop();
+        o->MoveOut();
+        m_haptics.SetHaptics(2);
+    });
+    // The cube turns once it is built; until then the tick has nothing to turn.
+    MyCadencer = shell.timers.add(QStringLiteral("MyCadencer"), QStringLiteral("MyCadencer"));
+}
+
+void AudioScreen::applySkin(const SkinImages &)
+{
+    if (!m_core)
+        return;
+    MP3Listbox->setSkinPath(m_core->SkinFolder);
+    if (!MP3Listbox->LoadSkin() && log)
+        log(TBMW7erListbox::missingSkinMessage(m_core->SkinFolder));
+}
+
+// --- browser ---
+
+void AudioScreen::setCounter(bool afterFolderChange)
+{
+    const int n = MP3Listbox->count();
+    if (afterFolderChange)
+        selectedmp32->setText(QStringLiteral(" 1 of %1").arg(n));
+    else
+        selectedmp32->setText(QStringLiteral("%1 of %2").arg(MP3Listbox->itemIndex() + 1).arg(n));
+}
+
+bool AudioScreen::ChangeMP3Dir(const QString &folder)
+{
+    if (!MP3Listbox->SetDirectory(folder)) {
+        if (m_core)
+            m_core->debugOut(QStringLiteral("Error 0154, Newdir=") + folder +
+                             QStringLiteral("MP3Listbox.FileName=") + MP3Listbox->SelectedPath());
+        return false;
+    }
+    if (showFileManagerPath)
+        showFileManagerPath(MP3Listbox->SelectedPath());
+    MoreWaitingAbove_indicator->hide();
+    MoreWaitingBelow_indicator->hide();
+    return true;
+}
+
+void AudioScreen::Audio_SelectShow()
+{
+    if (MP3Listbox->itemIndex() < 0 && MP3Listbox->count() > 0) {
+        MP3Listbox->setItemIndex(0);
+        ShowSelectedCover();
+        setCounter(true);
+    }
+    SetMP3Selector();
+}
+
+void AudioScreen::ShowSelectedCover()
+{
+    const QString cover =
+        findCover(MP3Listbox->SelectedPath(), defaultCover ? defaultCover() : QString());
+    StaticImage->setPixmap(QPixmap::fromImage(loadCoverPicture(cover, StaticImage->size())));
+}
+
+void AudioScreen::SetMP3Selector()
+{
+    // The cover flow follows the selection once it is built.
+}
+
+void AudioScreen::UpdateMoreIndicators()
+{
+    const int count = MP3Listbox->count();
+    if (count < 8)
+        return;
+    const int top = MP3Listbox->topIndex();
+    MoreWaitingAbove_indicator->setVisible(count > 6 && MP3Listbox->itemIndex() > 0 && top > 0);
+    MoreWaitingBelow_indicator->setVisible(count > 6 && top + kVisibleRows < count);
+}
+
+void AudioScreen::Button1Click()
+{
+    const int i = MP3Listbox->itemIndex();
+    if (i >= MP3Listbox->count() - 1)
+        return;
+    MP3Listbox->setItemIndex(i + 1);
+    ShowSelectedCover();
+    SetMP3Selector();
+    setCounter(false);
+    UpdateMoreIndicators();
+}
+
+void AudioScreen::Button2Click()
+{
+    const int i = MP3Listbox->itemIndex();
+    if (i <= 0)
+        return;
+    MP3Listbox->setItemIndex(i - 1);
+    ShowSelectedCover();
+    SetMP3Selector();
+    setCounter(false);
+    UpdateMoreIndicators();
+}
+
+bool AudioScreen::HasItemWithLetter(QChar c) const
+{
+    const QChar upper = c.toUpper();
+    const QStringList rows = MP3Listbox->items();
+    return std::any_of(rows.begin(), rows.end(), [&](const QString &row) {
+        return !row.isEmpty() && row.at(0).toUpper() == upper;
+    });
+}
+
+void AudioScreen::SelectFirstWithLetter(QChar c, bool updateSelector)
+{
+    const QChar upper = c.toUpper();
+    const QStringList rows = MP3Listbox->items();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!rows.at(i).isEmpty() && rows.at(i).at(0).toUpper() == upper) {
+            MP3Listbox->setItemIndex(i);
+            ShowSelectedCover();
+            if (updateSelector)
+                SetMP3Selector();
+            return;
+        }
+    }
+}
+
+void AudioScreen::Button4Click()
+{
+    const QString row = MP3Listbox->SelectedItem();
+    if (row.isEmpty())
+        return;
+    // 8-bit codes, as the letter ring knows them; beyond 255 counts as 255.
+    const int first = qMin(int(row.at(0).unicode()), 255);
+    const int rows = MP3Listbox->count();
+    for (int k = 1; k <= rows; ++k) {
+        const QChar c((first + k) & 0xFF);
+        if (HasItemWithLetter(c)) {
+            SelectFirstWithLetter(c, true);
+            break;
+        }
+    }
+    setCounter(false);
+}
+
+void AudioScreen::Button6Click()
+{
+    const QString old = MP3Listbox->Directory();
+    if (clearCoverFlow)
+        clearCoverFlow();
+    ChangeMP3Dir(MP3Listbox->Directory() + QStringLiteral("/.."));
+    MP3Listbox->setItemIndex(0);
+    ShowSelectedCover();
+    setCounter(true);
+    if (showFileManagerPath)
+        showFileManagerPath(MP3Listbox->SelectedPath());
+    SetMP3Selector();
+    if (old.isEmpty())
+        return;
+    for (int i = 0; i < MP3Listbox->count(); ++i) {
+        if (MP3Listbox->ItemPath(i) == old) {
+            MP3Listbox->setItemIndex(i);
+            ShowSelectedCover();
+            break;
+        }
+    }
+}
+
+void AudioScreen::Button60Click()
+{
+    TBMW7erMovePanel *dir = mover(kDir);
+    if (fullyIn(dir))
+        dir->MoveOut();
+}
+
+void AudioScreen::Panel35Click()
+{
+    DirActionPanel->hide();
+    const int row = MP3Listbox->itemIndex();
+    const QString path = MP3Listbox->SelectedPath();
+    if (row >= 0 && MP3Listbox->ItemIsFolder(row)) {
+        if (path != MP3Listbox->Directory()) {
+            if (clearCoverFlow)
+                clearCoverFlow();
+            ChangeMP3Dir(path);
+        }
+        MP3Listbox->setItemIndex(0);
+        ShowSelectedCover();
+        setCounter(true);
+        SetMP3Selector();
+        m_haptics.SetHaptics(2);
+        return;
+    }
+    if (TBMW7erListbox::IsFile(path))
+        PlayMP3File(path, true);
+    DirActionPanel->hide();
+    m_haptics.SetHaptics(2);
+}
+
+void AudioScreen::Panel40Click()
+{
+    const int row = MP3Listbox->itemIndex();
+    RandomRoot = row >= 0 && MP3Listbox->ItemIsFolder(row) ? MP3Listbox->SelectedPath()
+                                                           : MP3Listbox->Directory();
+    Panel20->setEnabled(true);
+    PlayRandomFile();
+    DirActionPanel->hide();
+    m_haptics.SetHaptics(2);
+    Panel20->setText(QStringLiteral("Rnd is On"));
+}
+
+void AudioScreen::Panel104Click()
+{
+    QWidget *dir = mover(kDir);
+    const int W = dir->width();
+    MP3Listbox->move(-18, MP3Listbox->y());
+    if (staticpanel->width() > 0) {
+        staticpanel->setGeometry(W, staticpanel->y(), 0, staticpanel->height());
+        MP3Listbox->resize(W - MP3Listbox->x(), MP3Listbox->height());
+    } else {
+        staticpanel->setGeometry(W - 210 + 1, staticpanel->y(), 210, staticpanel->height());
+        MP3Listbox->resize(W - 210 - MP3Listbox->x(), MP3Listbox->height());
+    }
+    focusAction(Open);
+}
+
+void AudioScreen::focusAction(int index)
+{
+    focusedAction = index;
+    for (int i = 0; i < actions.size(); ++i)
+        actions.at(i)->setStyleSheet(i == index ? QStringLiteral("color: white; font-size: 32px; "
+                                                                 "font-weight: bold;")
+                                                : QStringLiteral("color: grey; font-size: 26px;"));
+}
+
+void AudioScreen::runFocusedAction()
+{
+    switch (focusedAction) {
+    case Open:
+        Panel35Click();
+        break;
+    case Random:
+        Panel40Click();
+        break;
+    case ToggleImage:
+        Panel104Click();
+        DirActionPanel->hide();
+        m_haptics.SetHaptics(2);
+        break;
+    default:
+        // Toggle, Manage and Go to... come with the cover flow, the file
+        // manager and the letter panel.
+        DirActionPanel->hide();
+        m_haptics.SetHaptics(2);
+        break;
+    }
+}
+
+void AudioScreen::MinMaxMP3DirImage1ButtonBack(quint16 meaning)
+{
+    if (meaning == vk::C) {
+        MP3OptionsPanelDisappearTimer->stop();
+        mover(kOptions)->MoveOut();
+        DirActionPanel->show();
+        DirActionPanel->raise();
+        m_haptics.SetHaptics(1);
+        focusAction(Open);
+    } else if (meaning == vk::Q) {
+        Button60Click();
+    } else if (meaning == vk::Home) {
+        Button6Click();
+        DirActionPanel->hide();
+        m_haptics.SetHaptics(2);
+    }
+}
+
+void AudioScreen::MinMaxExtraImage1ButtonBack(quint16 meaning)
+{
+    if (meaning == vk::C) {
+        runFocusedAction();
+    } else if (meaning == vk::Q) {
+        DirActionPanel->hide();
+        m_haptics.SetHaptics(2);
+    }
+}
+
+void AudioScreen::MinMaxMP3PlayImage1ButtonBack(quint16 meaning)
+{
+    TBMW7erMovePanel *options = mover(kOptions);
+    if (!options->isHidden() && !fullyOut(options))
+        return;
+    if (meaning == vk::Q) {
+        TBMW7erMovePanel *dir = mover(kDir);
+        TBMW7erMovePanel *play = mover(kPlay);
+        dir->move(dir->MinLeft(), dir->y());
+        dir->show();
+        // The folder view leaves once the now-playing view has; a move in
+        // meanwhile drops the chain.
+        disconnect(m_chain);
+        m_chain = connect(play, &TBMW7erMovePanel::OnMoveOutComplete, this, [this] {
+            disconnect(m_chain);
+            mover(kDir)->MoveOut();
+        });
+        connect(
+            play, &TBMW7erMovePanel::OnMoveInComplete, this, [this] { disconnect(m_chain); },
+            Qt::SingleShotConnection);
+        play->MoveOut();
+        options->MoveOut();
+    } else if (meaning == vk::Home) {
+        Panel11Click();
+    }
+}
+
+// --- player ---
+
+void AudioScreen::setProgressMaximum(int maximum)
+{
+    // The slider refuses a maximum below its minimum plus its step.
+    if (maximum >= MP3ProgressBar->minimum() + MP3ProgressBar->singleStep())
+        MP3ProgressBar->setMaximum(maximum);
+}
+
+void AudioScreen::faderOff()
+{
+    // The fader holds its line when it stops.
+}
+
+bool AudioScreen::PlayMP3File(const QString &path, bool switchView)
+{
+    MP3ProgressBar_flickerfree->setValue(0);
+    if (stopOtherPlayers)
+        stopOtherPlayers();
+    const QFileInfo info(path);
+    // The title's own folder, not the browser's: random play starts a title
+    // before the browser moves there.
+    TextFader1->setText(info.absolutePath() + QLatin1Char('\n') + info.completeBaseName());
+    m_player.setFilename(path);
+    QString reason;
+    if (!m_player.Play(&reason)) {
+        Mp3Active = false;
+        MP3Timer->stop();
+        setProgressMaximum(0);
+        Mp3StatusIndicator->setProperty("symbol", QStringLiteral("<"));
+        Mp3StatusIndicator->setText(QStringLiteral("\u25A0"));
+        Label29->setText(QStringLiteral("...cannot play..."));
+        if (log)
+            log(QStringLiteral("Cannot play ") + path + QStringLiteral(": ") + reason);
+        return false;
+    }
+    Mp3Active = true;
+    if (cubeRotates && cubeRotates())
+        MyCadencer->setInterval(100);
+    setProgressMaximum(m_player.Length());
+    panel2->setText(QStringLiteral("Pause"));
+    Mp3StatusIndicator->setProperty("symbol", QStringLiteral("4"));
+    Mp3StatusIndicator->setText(QStringLiteral("\u25B6"));
+    MP3Timer->setInterval(200);
+    MP3ProgressBar->show();
+    if (switchView)
+        SwitchToNowPlayingTimer->setInterval(300);
+    const QString cover = findCover(path, defaultCover ? defaultCover() : QString());
+    const QImage picture = loadCoverPicture(cover, PlayMP3Image->size());
+    PlayMP3Image->setPixmap(QPixmap::fromImage(picture));
+    return true;
+}
+
+void AudioScreen::MP3TimerTimer()
+{
+    const bool ok =
+        m_core ? m_core->guarded(
+                     "0019",
+                     [&] {
+                         m_player.Tick();
+                         const int position = m_player.Position();
+                         const int length = m_player.Length();
+                         Label29->setText(timeLabel(position, length));
+                         setProgressMaximum(length);
+                         if (MP3ProgressBar->value() != position)
+                             MP3ProgressBar->setValue(position);
+                         const int max = MP3ProgressBar->maximum();
+                         MP3ProgressBar_flickerfree->setValue(
+                             max > 0 ? qRound(double(MP3ProgressBar->value()) / max * 100.0) : 0);
+                         if (position == 0 && length == 0) {
+                             Label29->setText(QStringLiteral("...next..."));
+                             if (RandomMode)
+                                 PlayRandomFile();
+                             else
+                                 Button9Click();
+                         }
+                     })
+               : true;
+    if (!ok)
+        MP3Timer->stop();
+}
+
+void AudioScreen::SwitchToNowPlayingTimerTimer()
+{
+    SwitchToNowPlayingTimer->stop();
+    Image3Click();
+}
+
+void AudioScreen::Image3Click()
+{
+    TBMW7erMovePanel *play = mover(kPlay);
+    if (fullyOut(play)) {
+        play->show();
+        play->raise();
+        play->MoveIn();
+    }
+    m_haptics.SetHaptics(2);
+    SetMP3Selector();
+}
+
+void AudioScreen::stopPlayer()
+{
+    m_player.Stop();
+    MyCadencer->stop();
+    faderOff();
+    Mp3Active = false;
+    setProgressMaximum(0);
+    Mp3StatusIndicator->setProperty("symbol", QStringLiteral("<"));
+    Mp3StatusIndicator->setText(QStringLiteral("\u25A0"));
+    MP3Timer->stop();
+}
+
+void AudioScreen::selectRowOfPlayingTitle()
+{
+    const QString name = QFileInfo(m_player.Filename()).fileName();
+    const int row = MP3Listbox->items().indexOf(name);
+    if (row >= 0 && !MP3Listbox->ItemIsFolder(row)) {
+        MP3Listbox->setItemIndex(row);
+        ShowSelectedCover();
+    }
+}
+
+bool AudioScreen::runOnSelected()
+{
+    const int row = MP3Listbox->itemIndex();
+    const QString path = MP3Listbox->SelectedPath();
+    if (row < 0 || MP3Listbox->ItemIsFolder(row) || QFileInfo(path).suffix().isEmpty())
+        return false;
+    PlayMP3File(path, false);
+    return m_player.IsPlaying();
+}
+
+void AudioScreen::Button9Click()
+{
+    stopPlayer();
+    selectRowOfPlayingTitle();
+    const int count = MP3Listbox->count();
+    if (count == 0)
+        return;
+    for (int i = 0; i < kNextTries; ++i) {
+        const int row = MP3Listbox->itemIndex();
+        MP3Listbox->setItemIndex(row + 1 >= count ? 0 : row + 1);
+        if (runOnSelected()) {
+            SetMP3Selector();
+            break;
+        }
+    }
+}
+
+void AudioScreen::BitBtn2Click()
+{
+    if (!Mp3Active)
+        return;
+    MP3OptionsPanelDisappearTimer->setInterval(8000);
+    stopPlayer();
+    Mp3StatusIndicator->setProperty("symbol", QStringLiteral(";"));
+    Mp3StatusIndicator->setText(QStringLiteral("\u275A\u275A"));
+    selectRowOfPlayingTitle();
+    const int count = MP3Listbox->count();
+    const int start = qMax(0, MP3Listbox->itemIndex());
+    // Upwards from the title, on from the last row: one pass at most.
+    for (int k = 1; k <= count; ++k) {
+        MP3Listbox->setItemIndex(((start - k) % count + count) % count);
+        if (runOnSelected())
+            return;
+    }
+    Mp3StatusIndicator->setProperty("symbol", QStringLiteral("<"));
+    Mp3StatusIndicator->setText(QStringLiteral("\u25A0"));
+}
+
+void AudioScreen::Panel2Click()
+{
+    MP3OptionsPanelDisappearTimer->setInterval(8000);
+    if (panel2->text() != QLatin1String("Resume")) {
+        m_player.Pause();
+        panel2->setText(QStringLiteral("Resume"));
+        Mp3StatusIndicator->setProperty("symbol", QStringLiteral(";"));
+        Mp3StatusIndicator->setText(QStringLiteral("\u275A\u275A"));
+        MyCadencer->stop();
+        faderOff();
+    } else {
+        m_player.Resume();
+        Mp3StatusIndicator->setProperty("symbol", QStringLiteral("4"));
+        Mp3StatusIndicator->setText(QStringLiteral("\u25B6"));
+        panel2->setText(QStringLiteral("Pause"));
+        if (cubeRotates && cubeRotates())
+            MyCadencer->setInterval(100);
+    }
+}
+
+void AudioScreen::Panel4Click()
+{
+    MP3OptionsPanelDisappearTimer->stop();
+    mover(kOptions)->MoveOut();
+    m_haptics.SetHaptics(2);
+    MP3OptionsPanelDisappearTimer->setInterval(8000);
+    stopPlayer();
+    MP3ProgressBar->hide();
+    TBMW7erMovePanel *play = mover(kPlay);
+    if (fullyIn(play))
+        play->MoveOut();
+    mover(kDir)->show();
+    if (shell())
+        shell()->navigation.SetScreen(ScreenId::Audio_Select);
+}
+
+void AudioScreen::Panel11Click()
+{
+    MP3OptionsPanelDisappearTimer->stop();
+    mover(kOptions)->MoveOut();
+    m_haptics.SetHaptics(2);
+    MP3OptionsPanelDisappearTimer->setInterval(8000);
+    if (shell())
+        shell()->navigation.SetScreen(ScreenId::Audio_Select);
+    mover(kDir)->show();
+    TBMW7erMovePanel *play = mover(kPlay);
+    if (fullyIn(play))
+        play->MoveOut();
+    if (shell())
+        shell()->navigation.SetScreen(ScreenId::Audio_Select);
+}
+
+void AudioScreen::PlayRandomFile()
+{
+    const QString root =
+        RandomRoot.isEmpty() ? (audioRoot ? audioRoot() : QStringLiteral("/")) : RandomRoot;
+    RandomMode = true;
+    for (int i = 0; i < kRandomTries; ++i) {
+        const QString file = randomWalk(root, pick);
+        if (file.isEmpty())
+            return;
+        if (!QFileInfo(file).isFile() || !PlayMP3File(file, true))
+            continue;
+        if (clearCoverFlow)
+            clearCoverFlow();
+        ChangeMP3Dir(QFileInfo(file).absolutePath());
+        return;
+    }
+}
+
+void AudioScreen::SeekMP3Forward(int seconds)
+{
+    if (m_core)
+        m_core->guarded("0130", [&] {
+            m_player.SeekForward(seconds);
+            MP3TimerTimer();
+        });
+}
+
+void AudioScreen::SeekMP3Back(int seconds)
+{
+    if (m_core)
+        m_core->guarded("0131", [&] {
+            m_player.SeekBack(seconds);
+            MP3TimerTimer();
+        });
+}
+
+} // namespace velmo

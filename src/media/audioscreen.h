@@ -1,0 +1,152 @@
+#pragma once
+
+#include "core/simplescreen.h"
+#include "media/mp5player.h"
+#include "media/randomwalk.h"
+#include "media/spectrum.h"
+
+#include <QImage>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QSlider;
+
+namespace velmo {
+
+class AudioEngine;
+class HapticsControl;
+class NamedTimer;
+class TBMW7erListbox;
+
+// The bars of the now-playing view.
+class SpectrumBox : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SpectrumBox(QWidget *parent = nullptr);
+    TSpectrum spectrum;
+    void frame(const QVector<float> &magnitudes);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QImage m_image;
+};
+
+// The audio library and its player on one page: the folder view
+// (MP3_Mover_Dir) with the skinned file list, its counter and marks, the
+// action menu; the now-playing view (MP3_Mover_Play) with time, state,
+// progress, cover and spectrum.
+class AudioScreen : public SimpleScreen
+{
+    Q_OBJECT
+public:
+    AudioScreen(HapticsControl &haptics, AudioEngine &engine, QObject *parent = nullptr);
+
+    // --- what the rest of the program lends ---
+    std::function<QString()> audioRoot;                       // Edit3
+    std::function<QString()> defaultCover;                    // Edit2
+    std::function<bool()> cubeRotates;                        // "Animate..." (cuberotate)
+    std::function<void()> stopOtherPlayers;                   // video and web radio
+    std::function<void()> clearCoverFlow;                     // until the cover flow lands: nothing
+    std::function<void(const QString &)> showFileManagerPath; // Edit10, Edit11
+    std::function<void(const QString &)> log;                 // system log
+    Pick pick = clockSeededPick();
+
+    // The list's row pictures, once the skin folder is known; missing ones
+    // are logged and the rows drawn without them.
+    void applySkin(const SkinImages &skin) override;
+
+    // --- browser ---
+    bool ChangeMP3Dir(const QString &folder);
+    void Audio_SelectShow();
+    void Button1Click();
+    void Button2Click();
+    void Button4Click();
+    void Button6Click();
+    void Button60Click();
+    void Panel35Click();
+    void Panel40Click();
+    void Panel104Click();
+    void UpdateMoreIndicators();
+    void ShowSelectedCover();
+    void SetMP3Selector();
+    bool HasItemWithLetter(QChar c) const;
+    void SelectFirstWithLetter(QChar c, bool updateSelector);
+
+    // --- player ---
+    bool PlayMP3File(const QString &path, bool switchView);
+    void MP3TimerTimer();
+    void SwitchToNowPlayingTimerTimer();
+    void Image3Click();
+    void Button9Click();
+    void BitBtn2Click();
+    void Panel2Click();
+    void Panel4Click();
+    void Panel11Click();
+    void PlayRandomFile();
+    void SeekMP3Forward(int seconds);
+    void SeekMP3Back(int seconds);
+    // The player part of Stop: nothing plays and no next title follows.
+    void stopPlayer();
+    bool audioPlayingOrPaused() const { return m_player.IsPlaying(); }
+
+    void MinMaxMP3DirImage1ButtonBack(quint16 meaning);
+    void MinMaxExtraImage1ButtonBack(quint16 meaning);
+    void MinMaxMP3PlayImage1ButtonBack(quint16 meaning);
+
+    // --- state ---
+    bool Mp3Active = false;
+    bool RandomMode = false;
+    QString RandomRoot;
+    TMP5Player &player() { return m_player; }
+
+    // --- controls ---
+    TBMW7erListbox *MP3Listbox = nullptr;
+    QLabel *selectedmp32 = nullptr;
+    QLabel *MoreWaitingAbove_indicator = nullptr;
+    QLabel *MoreWaitingBelow_indicator = nullptr;
+    QLabel *StaticImage = nullptr;
+    QWidget *staticpanel = nullptr;
+    QWidget *DirActionPanel = nullptr;
+    QList<QLabel *> actions; // Panel35, Panel90, Panel51, Panel40, Panel14, Panel104
+    int focusedAction = -1;
+    QLabel *Label29 = nullptr;
+    QLabel *Mp3StatusIndicator = nullptr;
+    QLabel *MP3BitRate = nullptr;
+    QLabel *TextFader1 = nullptr;
+    QLabel *PlayMP3Image = nullptr;
+    QLabel *panel2 = nullptr;  // "Pause" / "Resume"
+    QLabel *Panel20 = nullptr; // "Rnd is Off" / "Rnd is On"
+    QSlider *MP3ProgressBar = nullptr;
+    QSlider *MP3ProgressBar_flickerfree = nullptr;
+    SpectrumBox *spectrumBox = nullptr;
+    NamedTimer *MP3Timer = nullptr;
+    NamedTimer *SwitchToNowPlayingTimer = nullptr;
+    NamedTimer *MP3OptionsPanelDisappearTimer = nullptr;
+    NamedTimer *MyCadencer = nullptr;
+
+    void focusAction(int index);
+    void runFocusedAction();
+
+protected:
+    void build(ShellContext &shell) override;
+
+private:
+    void setCounter(bool afterFolderChange);
+    void setProgressMaximum(int maximum);
+    void selectRowOfPlayingTitle();
+    void faderOff();
+    bool runOnSelected(); // plays the selected row when it is a title
+
+    HapticsControl &m_haptics;
+    TMP5Player m_player;
+    Core *m_core = nullptr;
+    QMetaObject::Connection m_chain;
+};
+
+} // namespace velmo
