@@ -28,6 +28,7 @@ Platform LinuxPlatform::platform()
     p.gamma = &m_gamma;
     p.powerEvents = &m_powerEvents;
     p.makeSerialPort = [] { return std::make_unique<QtSerialPort>(); };
+    p.makeCanSocket = [] { return std::make_unique<LinuxCanSocket>(); };
     return p;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio.h"
+#include "platform/cansocket.h"
 #include "platform/gamma.h"
 #include "platform/launcher.h"
 #include "platform/power.h"
@@ -44,6 +45,7 @@ struct Platform
     DisplayGamma *gamma = nullptr;
     PowerEvents *powerEvents = nullptr;
     std::function<std::unique_ptr<SerialPort>()> makeSerialPort;
+    std::function<std::unique_ptr<CanSocket>()> makeCanSocket;
 };
 
 // Owns the real Linux facilities.

@@ -244,7 +244,8 @@ private slots:
                                       "COM6=/dev/ttyUSB5",
                                       "COM7=/dev/ttyUSB6",
                                       "[Linux]",
-                                      "DesktopCommand="};
+                                      "DesktopCommand=",
+                                      "CanRecord=0"};
         QCOMPARE(text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), expected);
         IniFile reversed;
         s.write(reversed, &last, true);
