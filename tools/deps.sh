@@ -10,6 +10,7 @@ packages=(
     fonts-dejavu-core fonts-dejavu-extra
     xvfb xauth x11-utils imagemagick dbus dbus-x11
     geographiclib-tools libbenchmark-dev
+    can-utils iproute2
 )
 
 missing=()
