@@ -1,5 +1,6 @@
 #include "input/canbus.h"
 
+#include "input/canreplay.h"
 #include "platform/serialport.h"
 
 namespace velmo {
@@ -26,7 +27,26 @@ CanBus::CanBus(std::unique_ptr<SerialPort> port, Diagnostics &diagnostics, QObje
     toTheLink(&m_interpreter);
 }
 
-CanBus::~CanBus() = default;
+CanBus::~CanBus()
+{
+    // The link closes its transport before the transports go.
+    m_link.BitBtn13Click();
+    m_link.setReplayTransport(nullptr);
+    m_link.setSocketTransport(nullptr);
+}
+
+void CanBus::useCanSocket(std::unique_ptr<CanSocket> socket)
+{
+    m_socket = std::move(socket);
+    m_socketTransport = std::make_unique<SocketCanTransport>(m_socket.get());
+    m_link.setSocketTransport(m_socketTransport.get());
+}
+
+void CanBus::useReplay(std::unique_ptr<CanReplayTransport> replay)
+{
+    m_replay = std::move(replay);
+    m_link.setReplayTransport(m_replay.get());
+}
 
 void CanBus::start(bool enabled, int radioGroup4, std::function<QString(int)> deviceOfCom)
 {

@@ -11,6 +11,8 @@
 
 namespace velmo {
 
+class CanReplayTransport;
+class CanSocket;
 class Diagnostics;
 class SerialPort;
 
@@ -41,6 +43,12 @@ public:
         return m_interpreter.InterpretCANMessage(line);
     }
 
+    // A device that is an interface name ("can0") goes over this socket.
+    void useCanSocket(std::unique_ptr<CanSocket> socket);
+    // The replay stands in for every device for the rest of the run.
+    void useReplay(std::unique_ptr<CanReplayTransport> replay);
+    CanReplayTransport *replay() const { return m_replay.get(); }
+
     CanUsbLink &link() { return m_link; }
     IDriveDecoder &idrive() { return m_idrive; }
     CanInterpreter &interpreter() { return m_interpreter; }
@@ -49,6 +57,9 @@ private:
     template <class Source> void toTheLink(Source *source);
 
     std::unique_ptr<SerialPort> m_port;
+    std::unique_ptr<CanSocket> m_socket;
+    std::unique_ptr<CanTransport> m_socketTransport;
+    std::unique_ptr<CanReplayTransport> m_replay;
     CanUsbLink m_link;
     IDriveDecoder m_idrive;
     CanInterpreter m_interpreter;

@@ -2,8 +2,10 @@
 
 #include "core/module.h"
 #include "core/services.h"
+#include "input/canreplay.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -11,6 +13,9 @@
 namespace velmo {
 
 class CanBus;
+class CanRecording;
+class CanSocket;
+class Core;
 class CanUsbPage;
 class SpecialPage;
 class CanUsbSettingsBox;
@@ -25,7 +30,8 @@ struct CanFileSettings
     QString CAN_dupe_interval = QStringLiteral("900");
     bool M3Mode = false;
     bool CAN2COMEnabledBox = false;
-    int RadioGroup4 = 0; // CANUSB port, 0 = COM1
+    int RadioGroup4 = 0;    // CANUSB port, 0 = COM1
+    bool CanRecord = false; // "record bus"
 };
 // Reads every key; a file that could not be read gives the read-failure values.
 CanFileSettings readCanFileSettings(const IniFile &ini, bool readFailed);
@@ -42,6 +48,14 @@ public:
     CanModule(std::unique_ptr<SerialPort> port, Diagnostics &diagnostics,
               QObject *parent = nullptr);
     ~CanModule() override;
+
+    // SocketCAN for ports whose device is an interface name, and the
+    // command line's replay ("--can-replay FILE [--can-replay-speed F]").
+    void useTransports(std::function<std::unique_ptr<CanSocket>()> makeSocket,
+                       const QStringList &arguments);
+    // The link is used: "CANUSB enabled", or a replay for this run.
+    bool linkEnabled() const { return CAN2COMEnabledBox || m_replay.active(); }
+    void shutdown() override;
 
     void plug(ShellContext &shell) override;
     void loadSettings(const IniFile &ini, bool readFailed) override;
@@ -66,6 +80,11 @@ public:
     SpecialPage *specialPage() const { return m_special; }
     CanUsbSettingsBox *settingsBox() const { return m_settingsBox; }
     CarStatusView *carStatus() const { return m_carStatus; }
+    CanRecording &recording() { return *m_recording; }
+    // "record bus" ticked or cleared.
+    void setRecording(bool on);
+    // What the chosen port's device is, for the line beside the port choice.
+    QString deviceText() const;
 
 signals:
     // The bus asks for things that belong to the window.
@@ -82,6 +101,11 @@ private:
     CanUsbSettingsBox *m_settingsBox = nullptr;
     CarStatusView *m_carStatus = nullptr;
     TBMW7erMovePanel *m_pdc = nullptr;
+    Core *m_core = nullptr;
+    std::unique_ptr<CanRecording> m_recording;
+    CanReplayOptions m_replay;
+    std::function<QString(int com)> m_deviceOfCom;
+    bool m_record = false;
 };
 
 } // namespace velmo

@@ -4,6 +4,10 @@
 #include "input/canframe.h"
 #include "input/cansettings.h"
 
+#include <QMetaMethod>
+
+#include <chrono>
+
 namespace velmo {
 
 namespace {
@@ -56,17 +60,11 @@ void CanLineAssembler::reset()
 }
 
 CanUsbLink::CanUsbLink(SerialPort *port, const CanSettings &settings, QObject *parent)
-    : QObject(parent), m_port(port), m_settings(settings), m_resolver(&CanUsbLink::defaultDevice),
+    : QObject(parent), m_serial(std::make_unique<SerialCanTransport>(port)),
+      m_transport(m_serial.get()), m_settings(settings), m_resolver(&CanUsbLink::defaultDevice),
       m_clock(&QTime::currentTime)
 {
-    connect(m_port, &SerialPort::received, this, &CanUsbLink::SerialPortNG1ReceiveData);
-    // The port is already closed when it reports the loss; forget the half
-    // line and any init in progress so the supervisor starts afresh.
-    connect(m_port, &SerialPort::lost, this, [this] {
-        m_initGap.stop();
-        m_held.clear();
-        m_assembler.reset();
-    });
+    attach(m_serial.get());
 
     m_initGap.setSingleShot(true);
     // A coarse timer may fire up to 5 % early; the adapter needs the whole gap.
@@ -78,6 +76,60 @@ CanUsbLink::CanUsbLink(SerialPort *port, const CanSettings &settings, QObject *p
     m_supervisor.start(SupervisorIntervalMs);
     connect(&m_silence, &QTimer::timeout, this, &CanUsbLink::CANTimeoutTimer);
     m_silence.start(SilenceBeforeDataMs);
+}
+
+CanUsbLink::~CanUsbLink() = default;
+
+void CanUsbLink::attach(CanTransport *transport)
+{
+    // Only the transport in use is heard; another one that still talks is
+    // about to be closed.
+    connect(transport, &CanTransport::received, this,
+            [this, transport](const QByteArray &chunk) { onReceived(transport, chunk); });
+    connect(transport, &CanTransport::lost, this, [this, transport] { onLost(transport); });
+    connect(transport, &CanTransport::logLine, this, &CanUsbLink::systemLog);
+}
+
+void CanUsbLink::setSocketTransport(CanTransport *transport)
+{
+    m_socket = transport;
+    if (transport)
+        attach(transport);
+}
+
+void CanUsbLink::setReplayTransport(CanTransport *transport)
+{
+    m_replay = transport;
+    if (transport)
+        attach(transport);
+}
+
+CanTransport &CanUsbLink::transportFor(const QString &device) const
+{
+    if (m_replay)
+        return *m_replay;
+    if (m_socket && SocketCanTransport::isInterfaceName(device))
+        return *m_socket;
+    return *m_serial;
+}
+
+void CanUsbLink::onReceived(CanTransport *from, const QByteArray &chunk)
+{
+    if (from == m_transport)
+        SerialPortNG1ReceiveData(chunk);
+}
+
+void CanUsbLink::onLost(CanTransport *from)
+{
+    if (from != m_transport)
+        return;
+    // The transport is already closed when it reports the loss; forget the
+    // half line and any init in progress so the supervisor starts afresh.
+    m_initGap.stop();
+    m_held.clear();
+    m_assembler.reset();
+    m_answer = Answer::None;
+    settleRestart(false);
 }
 
 void CanUsbLink::setDeviceResolver(std::function<QString(int)> resolver)
@@ -114,7 +166,7 @@ bool CanUsbLink::debugMode() const
 
 bool CanUsbLink::isOpen() const
 {
-    return m_port->isOpen();
+    return m_transport->isOpen();
 }
 
 void CanUsbLink::closePort()
@@ -122,17 +174,30 @@ void CanUsbLink::closePort()
     m_initGap.stop();
     m_held.clear();
     m_assembler.reset();
-    m_port->close();
+    m_answer = Answer::None;
+    m_transport->close();
+    settleRestart(false);
 }
 
 bool CanUsbLink::openPort()
 {
-    SerialSettings line;
-    line.baudRate = 115200;
-    line.raiseDtr = true;
-    line.hardwareFlowControl = false;
+    const QString device = deviceName();
+    CanTransport *next = &transportFor(device);
+    if (next != m_transport) {
+        m_transport->close();
+        m_transport = next;
+    }
     m_assembler.reset();
-    return m_port->open(deviceName(), line);
+    if (m_transport->open(device)) {
+        m_openFailure.clear();
+        return true;
+    }
+    // Once per reason, not at every retry of the supervisor.
+    const QString reason = m_transport->openFailure();
+    if (reason != m_openFailure && !reason.isEmpty())
+        log(reason);
+    m_openFailure = reason;
+    return false;
 }
 
 void CanUsbLink::start(const QString &logPrefix)
@@ -159,10 +224,11 @@ void CanUsbLink::startFromSettings()
     start(QStringLiteral("INI "));
 }
 
-void CanUsbLink::BitBtn12Click()
+void CanUsbLink::BitBtn12Click(std::function<void(bool)> done)
 {
     closePort();
     openPort();
+    m_restartDone = std::move(done);
     InitCANUSB();
 }
 
@@ -171,23 +237,40 @@ void CanUsbLink::BitBtn13Click()
     closePort();
 }
 
+void CanUsbLink::settleRestart(bool restarted)
+{
+    if (auto done = std::exchange(m_restartDone, {}))
+        done(restarted);
+}
+
 void CanUsbLink::InitCANUSB()
 {
-    if (!m_port->isOpen()) {
+    if (!m_transport->isOpen()) {
         log(QStringLiteral("CANUSB is NOT connected, CAN bus initialiation not done !"));
         emit virtualControllerWanted();
+        settleRestart(false);
+        return;
+    }
+    if (!m_transport->needsAdapterInit()) {
+        // The system has set the bit rate and opened the channel.
+        const QString ready = m_transport->readyLine();
+        if (!ready.isEmpty())
+            log(ready);
+        settleRestart(true);
         return;
     }
     // A second init while one waits restarts the sequence; frames held so
     // far still go out after its open command.
     m_initGap.stop();
+    m_answer = Answer::Waiting;
+    m_answerLineEmpty = true;
     writeText(QByteArrayLiteral("\rC\rS3\r"));
     log(QStringLiteral("CAN bus initialiation STEP 1 now done - speed set to 100k"));
     // The adapter needs the pause after the bit-rate command; wait for it
     // without stopping the event loop. The pause counts from the moment the
     // command has left: at start-up the loop is still held by the rest of
     // the start, and queued bytes would leave only when it runs.
-    m_port->flush();
+    m_transport->flush();
     m_initGap.start();
 }
 
@@ -198,22 +281,53 @@ void CanUsbLink::finishInit()
         out += m_held.dequeue();
     writeText(out);
     log(QStringLiteral("CAN bus initialiation STEP 2 now done - OPEN COMMAND sent"));
+    const bool accepted = m_answer == Answer::Accepted;
+    m_answer = Answer::None;
+    settleRestart(accepted && m_transport->isOpen());
+}
+
+void CanUsbLink::watchAnswer(const QByteArray &chunk)
+{
+    // The adapter answers a command with a bare carriage return, or with
+    // the bell when it refuses it; a carriage return that ends a frame line
+    // or "z" is no answer.
+    for (const char c : chunk) {
+        if (c == '\a') {
+            m_answer = Answer::Refused;
+            return;
+        }
+        if (c == '\r') {
+            if (m_answerLineEmpty) {
+                m_answer = Answer::Accepted;
+                return;
+            }
+            m_answerLineEmpty = true;
+        } else if (c != '\n' && c != '\0') {
+            m_answerLineEmpty = false;
+        }
+    }
 }
 
 bool CanUsbLink::writeText(const QByteArray &bytes)
 {
-    const qint64 written = m_port->writeNow(bytes);
-    if (written == bytes.size())
-        return true;
-    if (debugMode())
-        emit debugOutput(QStringLiteral("Error 0003"));
-    return false;
+    if (!m_transport->write(bytes)) {
+        if (debugMode())
+            emit debugOutput(QStringLiteral("Error 0003"));
+        return false;
+    }
+    if (isSignalConnected(QMetaMethod::fromSignal(&CanUsbLink::frameSent))) {
+        for (const QByteArray &piece : bytes.split('\r')) {
+            if (piece.size() > 4 && canframe::isFrameText(QString::fromLatin1(piece)))
+                emit frameSent(piece);
+        }
+    }
+    return true;
 }
 
 bool CanUsbLink::SendCANFrame(const QString &text)
 {
     const QByteArray bytes = text.toLatin1();
-    if (m_initGap.isActive() && m_port->isOpen()) {
+    if (m_initGap.isActive() && m_transport->isOpen()) {
         // The channel is not open yet: keep the frame for right after the
         // open command, in the order it was sent.
         m_held.enqueue(bytes);
@@ -248,6 +362,11 @@ void CanUsbLink::setIndicator(QRgb rgb)
 
 void CanUsbLink::SerialPortNG1ReceiveData(const QByteArray &chunk)
 {
+    m_receivedAtUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    if (m_answer == Answer::Waiting)
+        watchAnswer(chunk);
     setIndicator(IndicatorGrey);
     m_silence.start(m_afterDataMs);
 
@@ -271,7 +390,7 @@ void CanUsbLink::COMSupervisorTimerTimer()
 {
     if (debugMode())
         emit debugOutput(QStringLiteral("COMSupervisorTimer"));
-    if (!m_enabled || m_port->isOpen())
+    if (!m_enabled || m_transport->isOpen())
         return;
     log(QStringLiteral("Supervisor found CANUSB not open - trying again..."));
     emit virtualControllerWanted();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input/canlinelist.h"
+#include "input/cantransport.h"
 #include "platform/serialport.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace velmo {
 
@@ -38,10 +40,11 @@ private:
     bool m_discarding = false;
 };
 
-// The CANUSB adapter on a serial port: start, initialisation, frame writing,
-// the receive path, the supervisor and silence time-out, the link indicator and
-// the CAN trace list. The port is any velmo::SerialPort; the adapter's line
-// protocol lives here and not in the port.
+// The car's bus link: start, initialisation, frame writing, the receive
+// path, the supervisor and silence time-out, the link indicator and the CAN
+// trace list. Below it a CanTransport carries the adapter's text: the CANUSB
+// adapter on a serial port, a SocketCAN interface when the chosen port's
+// device is an interface name, or a replayed log for the whole run.
 class CanUsbLink : public QObject
 {
     Q_OBJECT
@@ -54,6 +57,7 @@ public:
     static constexpr int SilenceAfterDataMs = 1000;
 
     CanUsbLink(SerialPort *port, const CanSettings &settings, QObject *parent = nullptr);
+    ~CanUsbLink() override;
 
     // "CANUSB enabled"; when clear, start, supervisor and time-out leave the port alone.
     void setEnabled(bool on) { m_enabled = on; }
@@ -81,12 +85,25 @@ public:
     bool isOpen() const;
     bool initInProgress() const { return m_initGap.isActive(); }
 
+    // The SocketCAN transport, used for a device that is an interface name.
+    void setSocketTransport(CanTransport *transport);
+    // A replay stands in for every device while it is set.
+    void setReplayTransport(CanTransport *transport);
+    CanTransport *replayTransport() const { return m_replay; }
+    // What carries the frames now (the serial adapter until something opened).
+    CanTransport &transport() const { return *m_transport; }
+    // The transport the chosen device would use.
+    CanTransport &transportFor(const QString &device) const;
+    // The wall clock of the receive event being handled, in microseconds.
+    qint64 receiveTimeUs() const { return m_receivedAtUs; }
+
     // "Start" (settings page 6 and key T there).
     void Button31Click();
     // The start the settings loader runs at program start.
     void startFromSettings();
-    // "Restart COM" and "Stop COM".
-    void BitBtn12Click();
+    // "Restart COM" and "Stop COM". The restart tells `done` whether the
+    // port is open afterwards and the adapter took the first init command.
+    void BitBtn12Click(std::function<void(bool restarted)> done = {});
     void BitBtn13Click();
 
     void InitCANUSB();
@@ -116,8 +133,15 @@ signals:
     // The virtual controller panel should be shown (no adapter).
     void virtualControllerWanted();
     void debugOutput(const QString &text);
+    // Each frame text written to the transport ("t1AA8..." without "\r").
+    void frameSent(const QByteArray &text);
 
 private:
+    void onReceived(CanTransport *from, const QByteArray &chunk);
+    void onLost(CanTransport *from);
+    void attach(CanTransport *transport);
+    void watchAnswer(const QByteArray &chunk);
+    void settleRestart(bool restarted);
     void start(const QString &logPrefix);
     void closePort();
     bool openPort();
@@ -126,8 +150,19 @@ private:
     void setIndicator(QRgb rgb);
     void log(const QString &line) { emit systemLog(line); }
 
-    SerialPort *m_port;
+    // The adapter's answer to the first init command.
+    enum class Answer { None, Waiting, Accepted, Refused };
+
+    std::unique_ptr<SerialCanTransport> m_serial;
+    CanTransport *m_socket = nullptr;
+    CanTransport *m_replay = nullptr;
+    CanTransport *m_transport = nullptr;
     const CanSettings &m_settings;
+    std::function<void(bool)> m_restartDone;
+    QString m_openFailure;
+    Answer m_answer = Answer::None;
+    bool m_answerLineEmpty = true;
+    qint64 m_receivedAtUs = 0;
     CanLineAssembler m_assembler;
     BoundedLineList m_trace;
     BoundedLineList m_filtered;

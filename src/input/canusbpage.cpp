@@ -113,7 +113,10 @@ CanUsbPage::CanUsbPage(CanBus &bus, QWidget *parent)
     M3Mode = bindBox("M3Mode", QStringLiteral("M3 Mode"), &s.M3Mode);
     Extendedhaptics =
         bindBox("Extendedhaptics", QStringLiteral("Extnded Haptics"), &s.Extendedhaptics);
-    for (QCheckBox *box : {CheckBox1, CheckBox2, CheckBox3, M3Mode, Extendedhaptics})
+    CanRecordBox = new QCheckBox(QStringLiteral("record bus"));
+    CanRecordBox->setObjectName(QStringLiteral("CanRecordBox"));
+    CanRecordBox->setFocusPolicy(Qt::NoFocus);
+    for (QCheckBox *box : {CheckBox1, CheckBox2, CheckBox3, M3Mode, Extendedhaptics, CanRecordBox})
         boxRow->addWidget(box);
     boxRow->addStretch();
     page->addLayout(boxRow);
@@ -408,12 +411,23 @@ CanUsbSettingsBox::CanUsbSettingsBox(QWidget *parent) : QWidget(parent)
         ports->addWidget(button);
     }
     layout->addWidget(group);
+    deviceLine = new QLineEdit(this);
+    deviceLine->setObjectName(QStringLiteral("CanDeviceLine"));
+    deviceLine->setReadOnly(true);
+    deviceLine->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(deviceLine);
     Button31 = makeButton("Button31", QStringLiteral("Start"));
     layout->addWidget(Button31);
     layout->addStretch();
     connect(CAN2COMEnabledBox, &QCheckBox::toggled, this, &CanUsbSettingsBox::enabledChanged);
     connect(RadioGroup4, &QButtonGroup::idClicked, this, &CanUsbSettingsBox::portChosen);
     connect(Button31, &QPushButton::clicked, this, &CanUsbSettingsBox::startClicked);
+}
+
+void CanUsbSettingsBox::showDevice(const QString &text)
+{
+    deviceLine->setText(text);
+    deviceLine->setCursorPosition(0);
 }
 
 void CanUsbSettingsBox::showSettings(bool enabled, int radioGroup4)

@@ -75,6 +75,8 @@ public:
     QCheckBox *CheckBox3 = nullptr; // "supp transm."
     QCheckBox *M3Mode = nullptr;
     QCheckBox *Extendedhaptics = nullptr;
+    // "record bus": the frames go to a candump log in canlogs/.
+    QCheckBox *CanRecordBox = nullptr;
 
     QGroupBox *Panel108 = nullptr;
     QLineEdit *CAN_Steer_up = nullptr;
@@ -135,6 +137,9 @@ public:
     QCheckBox *CAN2COMEnabledBox = nullptr;
     QButtonGroup *RadioGroup4 = nullptr;
     QPushButton *Button31 = nullptr; // "Start"
+    // Read only: the chosen port's device and what carries it ("can0 (SocketCAN)").
+    QLineEdit *deviceLine = nullptr;
+    void showDevice(const QString &text);
 
 signals:
     void enabledChanged(bool on);

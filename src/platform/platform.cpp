@@ -33,6 +33,7 @@ Platform LinuxPlatform::platform()
         m_connection = makeDBusConnectionManager();
     p.connection = m_connection.get();
     p.makeSerialPort = [] { return std::make_unique<QtSerialPort>(); };
+    p.makeCanSocket = [] { return std::make_unique<LinuxCanSocket>(); };
     return p;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/audio.h"
 #include "platform/connectionmanager.h"
+#include "platform/cansocket.h"
 #include "platform/gamma.h"
 #include "platform/launcher.h"
 #include "platform/power.h"
@@ -47,6 +48,7 @@ struct Platform
     // The mobile connection; none: no modem service at all.
     ConnectionManager *connection = nullptr;
     std::function<std::unique_ptr<SerialPort>()> makeSerialPort;
+    std::function<std::unique_ptr<CanSocket>()> makeCanSocket;
 };
 
 // Owns the real Linux facilities.

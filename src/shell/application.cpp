@@ -131,6 +131,7 @@ Application::Application(const Platform &platform, const QStringList &arguments,
     // The positioning receiver's port is made before the bus adapter's.
     m_positioning = new PositioningModule(m_platform.makeSerialPort(), m_core, this);
     m_can = new CanModule(m_platform.makeSerialPort(), m_core, this);
+    m_can->useTransports(m_platform.makeCanSocket, arguments);
     m_media = new MediaModule(this);
     m_online = new OnlineModule(m_platform.connection, this);
     m_haptics.target = m_can;
@@ -565,7 +566,7 @@ void Application::applyBusSettings()
                              ? QStringLiteral("GPSMouse is enabled")
                              : QStringLiteral("GPSMouse is disabled"));
     m_core.LogSystemLine(QStringLiteral("Now reading CANUSB-ini setting"));
-    if (m_can->CAN2COMEnabledBox) {
+    if (m_can->linkEnabled()) {
         m_core.LogSystemLine(QStringLiteral("CANUSB is enabled"));
     } else {
         m_core.LogSystemLine(QStringLiteral("CANUSB is disabled"));

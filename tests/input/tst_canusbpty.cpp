@@ -408,7 +408,7 @@ void TestCanUsbPty::specialPageAndRestartOnTheWire()
     PseudoTerminal adapter;
     QVERIFY(adapter.isOpen());
     WireRecorder wire(adapter.fd());
-    CarShell car(adapter.slavePath());
+    CarShell car(adapter.slavePath(), {"velmo", "/DEBUG"});
     SpecialPage *page = car.app->can().specialPage();
     QVERIFY(!wire.bytes().contains("\rO\r")); // still in the pause
     page->findChild<QPushButton *>(QStringLiteral("Button42"))->click();
@@ -423,21 +423,46 @@ void TestCanUsbPty::specialPageAndRestartOnTheWire()
     page->Button83Click();
     QTRY_VERIFY(wire.bytes().endsWith("t1AA8F27F10040000207F\r"));
 
+    // T on the bus page: the restart is a success only when the adapter
+    // answers its first init command with a bare carriage return.
     car.app->SetScreen(pageOf(ScreenId::Settings));
     car.app->settingsNotebook()->showPage(notebook::CanUsbPage);
-    car.app->dispatcher().PressKey(vk::T);
-    const qsizetype initiated =
-        car.log.lastIndexOf(QStringLiteral("Manual Restart of CANUSB initiated"));
-    QVERIFY(initiated >= 0);
-    QVERIFY(car.log.indexOf(QStringLiteral("Manual Restart of CANUSB successfull"), initiated) >
-            initiated);
+    QStringList log;
+    const auto restart = [&](const QByteArray &answer) {
+        const qsizetype mark = wire.bytes().size();
+        const qsizetype logged = car.log.size();
+        car.app->dispatcher().PressKey(vk::T);
+        if (!answer.isEmpty()) {
+            QTRY_VERIFY(wire.bytes().indexOf("\rC\rS3\r", mark) >= 0);
+            adapter.write(answer);
+        }
+        QTRY_VERIFY(car.log.mid(logged).filter(QStringLiteral("Manual Restart")).size() == 2);
+        log = car.log.mid(logged);
+    };
+    const QString step2 =
+        QStringLiteral("CAN bus initialiation STEP 2 now done - OPEN COMMAND sent");
+    restart("\r");
+    QCOMPARE(log.first(), QStringLiteral("Manual Restart of CANUSB initiated"));
+    QCOMPARE(log.last(), QStringLiteral("Manual Restart of CANUSB successfull"));
+    QVERIFY(log.indexOf(step2) > 0);
+    QVERIFY(!car.debug.contains(QStringLiteral("Error 0110")));
+
+    // The adapter refuses (the bell): failed, and STEP 2 still follows.
+    const qsizetype refusedAt = wire.bytes().size();
+    restart("\a");
+    QCOMPARE(log.last(), QStringLiteral("Manual Restart of CANUSB failed"));
+    QVERIFY(log.indexOf(step2) > 0);
+    QVERIFY(wire.bytes().indexOf("\rO\r", refusedAt) > 0);
+    QCOMPARE(car.debug.count(QStringLiteral("Error 0110")), 1);
 
     // The adapter gone: the restart cannot open it.
     car.plug(QStringLiteral("/nonexistent/ttyCAN"));
     adapter.hangUp();
-    car.app->dispatcher().PressKey(vk::T);
-    QVERIFY(car.log.indexOf(QStringLiteral("Manual Restart of CANUSB failed"), initiated) >
-            initiated);
+    restart(QByteArray());
+    QCOMPARE(log.last(), QStringLiteral("Manual Restart of CANUSB failed"));
+    QVERIFY(
+        log.contains(QStringLiteral("CANUSB is NOT connected, CAN bus initialiation not done !")));
+    QCOMPARE(car.debug.count(QStringLiteral("Error 0110")), 2);
 }
 
 QTEST_MAIN(TestCanUsbPty)

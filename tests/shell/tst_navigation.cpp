@@ -352,9 +352,12 @@ private slots:
 
         notebook->showPage(notebook::CanUsbPage);
         keys.PressKey(vk::T);
+        // The adapter takes the first init command.
+        s.fake.serialPorts.at(1)->inject("\r");
+        QTRY_COMPARE(s.form->core().systemLog().last(),
+                     QStringLiteral("Manual Restart of CANUSB successfull"));
         QStringList log = s.form->core().systemLog();
         QVERIFY(log.contains(QStringLiteral("Manual Restart of CANUSB initiated")));
-        QCOMPARE(log.last(), QStringLiteral("Manual Restart of CANUSB successfull"));
         // A restart that leaves the port closed is no success.
         s.fake.serialPorts.at(1)->openSucceeds = false;
         keys.PressKey(vk::T);

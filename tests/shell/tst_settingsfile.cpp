@@ -245,6 +245,7 @@ private slots:
                                       "COM7=/dev/ttyUSB6",
                                       "[Linux]",
                                       "DesktopCommand=",
+                                      "CanRecord=0",
                                       "WeatherFormat=open-meteo",
                                       "WeatherPlaceURL=https://geocoding-api.open-meteo.com/v1/"
                                       "search?name={place}&count=1&language={lang}&format=json",

@@ -75,6 +75,11 @@ Platform FakePlatform::platform()
         serialPorts << port.get();
         return port;
     };
+    p.makeCanSocket = [this] {
+        auto socket = std::make_unique<FakeCanSocket>();
+        canSockets << socket.get();
+        return socket;
+    };
     return p;
 }
 

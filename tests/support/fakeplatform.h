@@ -278,6 +278,46 @@ public:
 private:
     std::shared_ptr<Shared> m_shared;
     bool m_aborted = false;
+// An interface the test decides about: whether it opens, what it takes, and
+// the frames it receives.
+class FakeCanSocket final : public CanSocket
+{
+    Q_OBJECT
+public:
+    using CanSocket::CanSocket;
+
+    OpenResult open(const QString &interface) override
+    {
+        this->interface = interface;
+        ++openCount;
+        m_open = openResult == OpenResult::Open;
+        return openResult;
+    }
+    void close() override { m_open = false; }
+    bool isOpen() const override { return m_open; }
+    WriteResult write(const CanRawFrame &frame) override
+    {
+        if (!m_open)
+            return WriteResult::Dropped;
+        if (writeResult == WriteResult::Sent)
+            written << frame;
+        return writeResult;
+    }
+    void inject(const QList<CanRawFrame> &frames) { emit framesReceived(frames); }
+    void unplug()
+    {
+        m_open = false;
+        emit lost();
+    }
+
+    OpenResult openResult = OpenResult::Open;
+    WriteResult writeResult = WriteResult::Sent;
+    QList<CanRawFrame> written;
+    QString interface;
+    int openCount = 0;
+
+private:
+    bool m_open = false;
 };
 
 // Owns fakes; tests reach into them.
@@ -295,6 +335,7 @@ public:
     FakePowerEvents powerEvents;
     FakeConnectionManager connection;
     QList<FakeSerialPort *> serialPorts; // created on demand, owned by their users
+    QList<FakeCanSocket *> canSockets;   // likewise
 };
 
 } // namespace velmo
