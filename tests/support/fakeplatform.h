@@ -278,6 +278,8 @@ public:
 private:
     std::shared_ptr<Shared> m_shared;
     bool m_aborted = false;
+};
+
 // An interface the test decides about: whether it opens, what it takes, and
 // the frames it receives.
 class FakeCanSocket final : public CanSocket
