@@ -62,12 +62,23 @@ const PlaceIndex::Point *PlaceIndex::Grid::nearest(double lat, double lon, doubl
                               int(std::ceil(180.0 / cellDeg)));
     const Point *best = nullptr;
     double bestM = radiusM;
+    // A flat-earth distance in micro-degrees rejects most points before the
+    // exact one is worked out. Within ten kilometres it is off by far less
+    // than the 2 % allowed here, so no point that could win is rejected.
+    const double metresPerMicroDegree = kMetresPerDegree / 1e6;
+    const double qLat = lat * 1e6;
+    const double qLon = lon * 1e6;
     for (int r = row - rows; r <= row + rows; ++r) {
         for (int c = col - cols; c <= col + cols; ++c) {
             const auto it = cells.constFind(key(r, c));
             if (it == cells.constEnd())
                 continue;
             for (const Point &p : *it) {
+                const double dy = (p.lat - qLat) * metresPerMicroDegree;
+                const double dx = (p.lon - qLon) * metresPerMicroDegree * cosLat;
+                const double limit = bestM * 1.02 + 1.0;
+                if (dx * dx + dy * dy > limit * limit)
+                    continue;
                 const double m = metresBetween(lat, lon, p.lat / 1e6, p.lon / 1e6);
                 if (m <= bestM) {
                     bestM = m;
