@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/audio.h"
-#include "platform/connectionmanager.h"
 #include "platform/cansocket.h"
+#include "platform/connectionmanager.h"
 #include "platform/gamma.h"
 #include "platform/launcher.h"
 #include "platform/power.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/speech.h"
 #include "platform/systemclock.h"
 #include "support/fakeconnection.h"
-#include "platform/speech.h"
 
 #include <QList>
 #include <QPoint>
