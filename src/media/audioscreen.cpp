@@ -10,6 +10,7 @@
 #include "media/covers.h"
 #include "platform/audioengine.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
@@ -230,6 +231,8 @@ void AudioScreen::build(ShellContext &shell)
                               QString::fromLatin1(kActions[i][1]), DirActionPanel,
                               QRect(20, 40 + i * 44, 210, 40), 26);
     DirActionPanel->hide();
+    layoutFolderView(true);
+    dir->installEventFilter(this);
 
     // The now-playing view.
     QWidget *play = mover(kPlay);
@@ -329,6 +332,7 @@ bool AudioScreen::ChangeMP3Dir(const QString &folder)
 
 void AudioScreen::Audio_SelectShow()
 {
+    layoutFolderView(staticpanel->width() > 0);
     if (MP3Listbox->itemIndex() < 0 && MP3Listbox->count() > 0) {
         MP3Listbox->setItemIndex(0);
         ShowSelectedCover();
@@ -493,17 +497,31 @@ void AudioScreen::Panel40Click()
 
 void AudioScreen::Panel104Click()
 {
-    QWidget *dir = mover(kDir);
-    const int W = dir->width();
     MP3Listbox->move(-18, MP3Listbox->y());
-    if (staticpanel->width() > 0) {
-        staticpanel->setGeometry(W, staticpanel->y(), 0, staticpanel->height());
-        MP3Listbox->resize(W - MP3Listbox->x(), MP3Listbox->height());
-    } else {
-        staticpanel->setGeometry(W - 210 + 1, staticpanel->y(), 210, staticpanel->height());
-        MP3Listbox->resize(W - 210 - MP3Listbox->x(), MP3Listbox->height());
-    }
+    layoutFolderView(staticpanel->width() == 0);
     focusAction(Open);
+}
+
+void AudioScreen::layoutFolderView(bool coverShown)
+{
+    const int W = mover(kDir)->width();
+    if (coverShown) {
+        staticpanel->setGeometry(W - 210 + 1, staticpanel->y(), 210, staticpanel->height());
+        MP3Listbox->resize(qMax(0, W - 210 - MP3Listbox->x()), MP3Listbox->height());
+    } else {
+        staticpanel->setGeometry(W, staticpanel->y(), 0, staticpanel->height());
+        MP3Listbox->resize(qMax(0, W - MP3Listbox->x()), MP3Listbox->height());
+    }
+    MoreWaitingAbove_indicator->move(W - 240, MoreWaitingAbove_indicator->y());
+    MoreWaitingBelow_indicator->move(W - 240, MoreWaitingBelow_indicator->y());
+    DirActionPanel->move(W - 250, DirActionPanel->y());
+}
+
+bool AudioScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && staticpanel && watched == mover(kDir))
+        layoutFolderView(staticpanel->width() > 0);
+    return SimpleScreen::eventFilter(watched, event);
 }
 
 void AudioScreen::focusAction(int index)

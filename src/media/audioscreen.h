@@ -44,6 +44,10 @@ private:
 class AudioScreen : public SimpleScreen
 {
     Q_OBJECT
+protected:
+    // The folder view takes its size from the skin after it is built.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 public:
     AudioScreen(HapticsControl &haptics, AudioEngine &engine, QObject *parent = nullptr);
 
@@ -72,6 +76,9 @@ public:
     void Panel35Click();
     void Panel40Click();
     void Panel104Click();
+    // Fits the list, the cover and the action menu to the folder view's
+    // width, the cover shown or not.
+    void layoutFolderView(bool coverShown);
     void UpdateMoreIndicators();
     void ShowSelectedCover();
     void SetMP3Selector();

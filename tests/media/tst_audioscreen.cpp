@@ -284,6 +284,25 @@ private slots:
         QVERIFY(s.engine->isPlaying()); // the music goes on
     }
 
+    // The folder view gets its size from the skin after the screen is
+    // built: the list and the cover must fit the panel as it is then.
+    void folderViewFitsItsPanel()
+    {
+        Shell s;
+        s.form->SetScreen(pageOf(ScreenId::Media));
+        s.press({vk::F3, vk::C});
+        QTRY_COMPARE(s.form->currentScreen(), pageOf(ScreenId::Audio_Select));
+        TBMW7erMovePanel *dir = s.audio->mover(QStringLiteral("MP3_Mover_Dir"));
+        finishSlide(dir);
+        QWidget *cover = s.audio->staticpanel;
+        QCOMPARE(cover->geometry().right(), dir->width());
+        QCOMPARE(s.list()->geometry().right() + 1, cover->x() - 1);
+        QVERIFY(s.list()->width() > 200);
+        s.audio->Panel104Click(); // the cover off: the list takes the width
+        QCOMPARE(cover->width(), 0);
+        QCOMPARE(s.list()->geometry().right() + 1, dir->width());
+    }
+
     // Page 11's Q leads back to the audio browser.
     void fileManagerBack()
     {
