@@ -53,6 +53,8 @@ bool CanRecording::openNext()
     m_file.close();
     QDir dir(m_folder);
     if (!dir.mkpath(QStringLiteral("."))) {
+        // No file yet to name: the line names the folder.
+        m_file.setFileName(m_folder);
         fail(QStringLiteral("cannot create the folder"));
         return false;
     }
