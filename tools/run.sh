@@ -42,6 +42,23 @@ else
     echo "The demo weather service could not start (port 47811 busy?); running without it." >&2
 fi
 trap stop_helpers EXIT
+# VELMO_DEMO_DRIVE=1: the demo drive through Velmstadt plays on a
+# pseudo-terminal in a loop, and the GPS receiver reads it for this run only
+# (--gps-port; the program folder's VelmoA.ini keeps its own port).
+if [ "${VELMO_DEMO_DRIVE:-0}" = 1 ]; then
+    drivefile="$(mktemp)"
+    "$build/tools/nmeareplay/velmo_nmeareplay" "$root/data/map/demo-drive.nmea" >"$drivefile" &
+    helpers+=($!)
+    for _ in 1 2 3 4 5 6 7 8 9 10; do [ -s "$drivefile" ] && break; sleep 0.2; done
+    gps="$(head -n1 "$drivefile")"
+    rm -f "$drivefile"
+    if [ -n "$gps" ]; then
+        echo "The demo drive plays on $gps."
+        velmo+=(--gps-port "$gps")
+    else
+        echo "The demo drive could not start; running without it." >&2
+    fi
+fi
 # The demo news on the loopback; the shell fills the program folder on its
 # first start, so the server is given the bundled news until then.
 news_root="$home"

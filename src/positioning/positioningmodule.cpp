@@ -112,8 +112,19 @@ PositioningModule::PositioningModule(std::unique_ptr<SerialPort> port, Diagnosti
 
 PositioningModule::~PositioningModule() = default;
 
+QString PositioningModule::gpsPortOption(const QStringList &arguments)
+{
+    QString device;
+    for (int i = 1; i + 1 < arguments.size(); ++i)
+        if (arguments.at(i) == QLatin1String("--gps-port"))
+            device = arguments.at(++i);
+    return device;
+}
+
 QString PositioningModule::portDevice(int item) const
 {
+    if (!portForThisRun.isEmpty())
+        return portForThisRun;
     return deviceOfCom ? deviceOfCom(item < 0 ? kBuiltInPort : item) : QString();
 }
 
@@ -437,9 +448,9 @@ void PositioningModule::saveSettings(SettingsWriter &w) const
 
 void PositioningModule::applySettings()
 {
-    m_positioning->applySettings(settings.GPSMouseEnabledBox, settings.Global_radarwarning,
-                                 settings.RadioGroup3, portDevice(settings.RadioGroup3),
-                                 settings.Edit9);
+    m_positioning->applySettings(settings.GPSMouseEnabledBox || !portForThisRun.isEmpty(),
+                                 settings.Global_radarwarning, settings.RadioGroup3,
+                                 portDevice(settings.RadioGroup3), settings.Edit9);
     showCameraState();
     m_gpsSettings->showSettings(settings.GPSMouseEnabledBox, settings.RadioGroup3);
     // The counter as stored, until the first fix moves it.

@@ -66,6 +66,10 @@ public:
 
     // The device behind a port number of the settings ("COM1" = 0).
     std::function<QString(int item)> deviceOfCom;
+    // "--gps-port DEVICE": the receiver is on and reads that device for this
+    // run, whatever port is chosen; the settings file keeps its own choice.
+    QString portForThisRun;
+    static QString gpsPortOption(const QStringList &arguments);
     // Saves the whole settings file (a chosen warning sound is kept at once).
     std::function<void()> saveAllSettings;
 

@@ -264,6 +264,7 @@ void Application::wireSubsystems()
     StatusBarWidgets *bar = m_look->statusBar();
 
     m_positioning->deviceOfCom = [this](int item) { return comDevice(item, 2); };
+    m_positioning->portForThisRun = PositioningModule::gpsPortOption(m_arguments);
     m_positioning->saveAllSettings = [this] { SaveSettings(); };
     connect(&pos, &Positioning::frameToSend, &bus,
             [&bus](const QString &frame) { bus.SendCANFrame(frame); });
