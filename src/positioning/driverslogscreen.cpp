@@ -198,27 +198,7 @@ void DriversLogScreen::build(ShellContext &shell)
 
     options = new LogOptions(optionColumn());
     options->setGeometry(0, 0, 329, 480);
-    connect(options, &LogOptions::clicked, this, [this](int entry) {
-        switch (entry) {
-        case LogOptions::ReturnEntry:
-            ReturnfromLogClick();
-            break;
-        case LogOptions::ShowMap:
-            Panel88Click();
-            break;
-        case LogOptions::Talk:
-            TalkpanelClick();
-            break;
-        case LogOptions::Business:
-            panel94Click();
-            break;
-        case LogOptions::Force:
-            forcepanelClick();
-            break;
-        default:
-            break; // "Set Time" and "Set km" work through the controller
-        }
-    });
+    connect(options, &LogOptions::clicked, this, &DriversLogScreen::clickEntry);
 
     log = new QLabel(shell.topBar);
     log->setObjectName(QStringLiteral("log"));
@@ -263,27 +243,7 @@ void DriversLogScreen::build(ShellContext &shell)
     parts.wheel = wheel(QStringLiteral("MinMaxLOGImage1"));
     parts.ring = options;
     parts.diagnostics = &core;
-    parts.clickFocused = [this] {
-        switch (options->focusedEntry()) {
-        case LogOptions::ReturnEntry:
-            ReturnfromLogClick();
-            break;
-        case LogOptions::ShowMap:
-            Panel88Click();
-            break;
-        case LogOptions::Talk:
-            TalkpanelClick();
-            break;
-        case LogOptions::Force:
-            forcepanelClick();
-            break;
-        case LogOptions::Business:
-            panel94Click();
-            break;
-        default:
-            break;
-        }
-    };
+    parts.clickFocused = [this] { clickEntry(options->focusedEntry()); };
     parts.adjustKilometres = [this](int delta) { return adjustKilometres(delta); };
     parts.stepClock = [this](int direction) { return stepClock(direction); };
     auto keys = std::make_unique<DriversLogKeys>(parts);
@@ -567,6 +527,29 @@ void DriversLogScreen::showSatellites(bool none, const QString &count)
     satnull->setVisible(none);
     satmorethanzero->setVisible(!none);
     secondsatnum->setText(count);
+}
+
+void DriversLogScreen::clickEntry(int entry)
+{
+    switch (entry) {
+    case LogOptions::ReturnEntry:
+        ReturnfromLogClick();
+        break;
+    case LogOptions::ShowMap:
+        Panel88Click();
+        break;
+    case LogOptions::Talk:
+        TalkpanelClick();
+        break;
+    case LogOptions::Business:
+        panel94Click();
+        break;
+    case LogOptions::Force:
+        forcepanelClick();
+        break;
+    default:
+        break; // "Set Time" and "Set km" work through the controller
+    }
 }
 
 } // namespace velmo

@@ -122,6 +122,8 @@ public:
     void WriteLogRecord(const QString &note);
     void SpeakPlace(const QString &place, bool force);
     void forcepanelClick();
+    // One option entry clicked, by mouse or by the controller on the focused one.
+    void clickEntry(int entry);
     void panel94Click();
     void TalkpanelClick();
     void Panel88Click();
