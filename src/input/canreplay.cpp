@@ -72,7 +72,11 @@ bool CanReplayTransport::open(const QString &)
         return true;
     }
     m_open = true;
-    // Resumes at the current time: what fell due while closed is gone.
+    // Frames that fell due before the close were only waiting for a busy
+    // event loop (the link's silence watchdog reopens at once, often from
+    // the same late turn of the loop): they still go out. What fell due
+    // while closed is gone, and the replay resumes at the current time.
+    deliverUntil(m_closedAt);
     const qint64 now = m_clock();
     while (m_haveNext && m_nextDue < now)
         advance();
@@ -82,6 +86,8 @@ bool CanReplayTransport::open(const QString &)
 
 void CanReplayTransport::close()
 {
+    if (m_open)
+        m_closedAt = m_clock();
     m_open = false;
     m_timer.stop();
 }
@@ -139,13 +145,10 @@ void CanReplayTransport::advance()
     m_lastTime = m_next.timeUs;
 }
 
-void CanReplayTransport::tick()
+void CanReplayTransport::deliverUntil(qint64 limit)
 {
-    if (!m_open)
-        return;
-    const qint64 now = m_clock();
     QByteArray chunk;
-    while (m_open && m_haveNext && m_nextDue <= now) {
+    while (m_open && m_haveNext && m_nextDue <= limit) {
         if (m_next.interface != m_token && !chunk.isEmpty()) {
             emit received(chunk);
             chunk.clear();
@@ -158,6 +161,14 @@ void CanReplayTransport::tick()
     }
     if (!chunk.isEmpty())
         emit received(chunk);
+}
+
+void CanReplayTransport::tick()
+{
+    if (!m_open)
+        return;
+    const qint64 now = m_clock();
+    deliverUntil(now);
     if (!m_open)
         return;
     if (!m_haveNext) {

@@ -62,6 +62,8 @@ public:
 
 private:
     void advance();
+    // Hands the link every frame due by `limit`, in one chunk per interface.
+    void deliverUntil(qint64 limit);
     QByteArray nextLine(bool *tooLong);
     void schedule(qint64 now);
 
@@ -69,6 +71,7 @@ private:
     double m_speed;
     QFile m_file;
     QTimer m_timer;
+    qint64 m_closedAt = 0;
     std::function<qint64()> m_clock;
     QString m_failure;
     QByteArray m_token = QByteArrayLiteral("can0");

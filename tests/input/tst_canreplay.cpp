@@ -20,6 +20,7 @@ class TestCanReplay : public QObject
 private slots:
     void replayDrivesTheShell();
     void missingFileTakesTheNotConnectedPath();
+    void reopenKeepsFramesDueBeforeTheClose();
 };
 
 void TestCanReplay::replayDrivesTheShell()
@@ -100,6 +101,43 @@ void TestCanReplay::missingFileTakesTheNotConnectedPath()
         QStringLiteral("CANUSB is NOT connected, CAN bus initialiation not done !")));
     // No fallback to the configured port.
     QCOMPARE(fake.serialPorts.at(1)->openCount, 0);
+}
+
+// The link's silence watchdog closes and reopens the replay in one turn of
+// the event loop, often a late one: a frame that was due before the close,
+// its timer not yet served, must still go out. Only what fell due while
+// closed is lost.
+void TestCanReplay::reopenKeepsFramesDueBeforeTheClose()
+{
+    QTemporaryDir dir;
+    QFile log(dir.filePath(QStringLiteral("gaps.log")));
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.write("(1700000000.000000) can0 1D6#E000\n"
+              "(1700000001.000000) can0 1D6#D000\n"
+              "(1700000002.000000) can0 0FA#C300\n");
+    log.close();
+    CanReplayTransport replay(log.fileName(), 1);
+    qint64 now = 5000000;
+    replay.setClock([&now] { return now; });
+    QByteArray received;
+    QObject::connect(&replay, &CanTransport::received, &replay,
+                     [&received](const QByteArray &chunk) { received += chunk; });
+    QVERIFY(replay.open(QString()));
+    QCOMPARE(received, QByteArray("t1D62E000\r"));
+
+    now += 1050000; // the second frame is 50 ms overdue, its timer not yet served
+    replay.close();
+    QVERIFY(replay.open(QString()));
+    QCOMPARE(received, QByteArray("t1D62E000\rt1D62D000\r"));
+
+    // Closed across the third frame's time: that one is gone.
+    now += 400000;
+    replay.close();
+    now += 1000000;
+    QVERIFY(replay.open(QString()));
+    QCOMPARE(received, QByteArray("t1D62E000\rt1D62D000\r"));
+    QVERIFY(replay.finished());
+    QCOMPARE(replay.framesDelivered(), 2);
 }
 
 QTEST_MAIN(TestCanReplay)

@@ -4,7 +4,9 @@
 // started from its settings file the way the program starts.
 #include "controls/textlistbox.h"
 #include "input/canbus.h"
+#include "input/candump.h"
 #include "input/canmodule.h"
+#include "input/canreplay.h"
 #include "input/dispatcher.h"
 #include "input/keys.h"
 #include "input/specialpage.h"
@@ -20,11 +22,14 @@
 #include "support/realportshell.h"
 
 #include <QBackingStore>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -211,6 +216,7 @@ private slots:
     void debugModeOutput();
     void controllerStepOnScreen();
     void specialPageAndRestartOnTheWire();
+    void replayGivesTheLiveKeys();
 };
 
 void TestCanUsbPty::adapterRoundTrip()
@@ -463,6 +469,177 @@ void TestCanUsbPty::specialPageAndRestartOnTheWire()
     QVERIFY(
         log.contains(QStringLiteral("CANUSB is NOT connected, CAN bus initialiation not done !")));
     QCOMPARE(car.debug.count(QStringLiteral("Error 0110")), 2);
+}
+
+namespace {
+
+// A short drive: the car's main menu, steering keys with a dupe inside the
+// lock time, controller turns and a push. Key frames stand well clear of
+// the 900 ms lock's edge so the pty's own delays cannot change a refusal.
+const QByteArray kDriveLog = "# a short drive\n"
+                             "(1700000000.000000) can0 1AA#F07F000000000000\n"
+                             "(1700000000.300000) can0 1D6#E000\n"
+                             "(1700000000.500000) can0 1D6#E000\n"
+                             "(1700000001.500000) can0 0FA#C300\n"
+                             "(1700000001.700000) can0 0FA#C300\n"
+                             "(1700000002.800000) can0 1B8#0F01FCFF2022\n"
+                             "(1700000002.900000) can0 1B8#0F01FCFF2022\n"
+                             "(1700000003.000000) can0 1B8#0F00FCFF2022\n"
+                             "(1700000004.100000) can0 1D6#D000\n";
+
+struct DriveFrame
+{
+    qint64 offsetMs;
+    QByteArray text; // the adapter's line
+};
+
+QList<DriveFrame> driveFrames()
+{
+    QList<DriveFrame> frames;
+    qint64 first = -1;
+    for (const QByteArray &line : kDriveLog.split('\n')) {
+        const candump::LogLine l = candump::parseLine(line);
+        if (l.kind != candump::LogLine::Frame)
+            continue;
+        if (first < 0)
+            first = l.timeUs;
+        frames.append({(l.timeUs - first) / 1000, candump::frameText(l.frame)});
+    }
+    return frames;
+}
+
+struct KeysSeen
+{
+    QList<quint16> keys;
+    int refused = 0;
+};
+
+// Every key the bus hands the dispatcher, steering wheel and controller
+// alike, in the order handed.
+struct BusKeys
+{
+    explicit BusKeys(CanBus &bus)
+    {
+        const auto note = [this](quint16 key) { keys << key; };
+        QObject::connect(&bus.interpreter(), &CanInterpreter::keyPressed, &bus, note);
+        QObject::connect(&bus.idrive(), &IDriveDecoder::keyPressed, &bus, note);
+    }
+    KeysSeen seen(CanBus &bus) const
+    {
+        KeysSeen s{keys, 0};
+        for (const QString &line : bus.link().trace().lines())
+            s.refused += line.contains(QLatin1String("DUPE - not done")) ? 1 : 0;
+        return s;
+    }
+    QList<quint16> keys;
+};
+
+} // namespace
+
+// One log, two roads: fed live over the adapter's line at its pace (cut
+// awkwardly) and replayed from the file, the shell hands out the same keys
+// and refuses the same dupes. The live run, recorded, gives the log's frames
+// back with the shell's own frames marked, in a file can-utils reads.
+void TestCanUsbPty::replayGivesTheLiveKeys()
+{
+    const QList<DriveFrame> frames = driveFrames();
+    QCOMPARE(frames.size(), 9);
+
+    KeysSeen live;
+    QString recordingPath;
+    QByteArray recording;
+    {
+        PseudoTerminal adapter;
+        QVERIFY(adapter.isOpen());
+        RealPortShell car(QStringLiteral("ttyCAN"),
+                          "[CAN2ComPort]\r\nEnabled=1\r\nRadioGroup4.ItemIndex=0\r\n"
+                          "[Linux]\r\nCanRecord=1\r\n",
+                          adapter.slavePath(), {"velmo"});
+        BusKeys keys(car.app->canBus());
+        QVERIFY(adapter.waitFor("\rO\r"));
+        QElapsedTimer clock;
+        clock.start();
+        for (const DriveFrame &f : frames) {
+            while (clock.elapsed() < f.offsetMs)
+                QTest::qWait(int(f.offsetMs - clock.elapsed()));
+            // Cut inside the identifier, the rest with the line end.
+            adapter.write(f.text.left(2));
+            QTest::qWait(3);
+            adapter.write(f.text.mid(2) + '\r');
+        }
+        QTRY_COMPARE(car.app->canBus().link().trace().lines().filter("1D62D000").size(), 2);
+        live = keys.seen(car.app->canBus());
+        const QStringList logs = QDir(car.home.filePath(QStringLiteral("canlogs")))
+                                     .entryList({QStringLiteral("candump-*.log")});
+        QCOMPARE(logs.size(), 1);
+        recordingPath = car.home.filePath(QStringLiteral("canlogs/") + logs.first());
+        car.app.reset(); // the exit flushes the recording
+        QFile file(recordingPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        recording = file.readAll();
+
+        // can-utils reads it without complaint: every line becomes one frame.
+        const QString log2asc = QStandardPaths::findExecutable(QStringLiteral("log2asc"));
+        if (!log2asc.isEmpty()) {
+            QProcess convert;
+            const QString asc = car.home.filePath(QStringLiteral("drive.asc"));
+            convert.start(log2asc, {QStringLiteral("-I"), recordingPath, QStringLiteral("-O"), asc,
+                                    QStringLiteral("canusb")});
+            QVERIFY(convert.waitForFinished(10000));
+            QCOMPARE(convert.exitCode(), 0);
+            QCOMPARE(convert.readAllStandardError(), QByteArray());
+            QFile ascFile(asc);
+            QVERIFY(ascFile.open(QIODevice::ReadOnly));
+            const QByteArray ascText = ascFile.readAll();
+            QCOMPARE(ascText.count(" Rx "), qsizetype(frames.size()));
+            QCOMPARE(ascText.count(" Tx "), recording.count(" T\n"));
+        } else {
+            qWarning(
+                "log2asc not installed (can-utils): the recording's check by can-utils skipped");
+        }
+    }
+    QList<QByteArray> received;
+    int own = 0;
+    for (const QByteArray &line : recording.split('\n')) {
+        const candump::LogLine l = candump::parseLine(line);
+        QVERIFY2(line.isEmpty() || l.kind == candump::LogLine::Frame ||
+                     l.kind == candump::LogLine::Own,
+                 line.constData());
+        if (l.kind == candump::LogLine::Frame) {
+            QCOMPARE(l.interface, QByteArray("canusb"));
+            received << candump::frameText(l.frame);
+        } else if (l.kind == candump::LogLine::Own) {
+            QVERIFY(candump::frameText(l.frame).startsWith("t1AA"));
+            ++own;
+        }
+    }
+    QList<QByteArray> expected;
+    for (const DriveFrame &f : frames)
+        expected << f.text;
+    QCOMPARE(received, expected);
+    QVERIFY(own > 0); // the haptic feel of the screens the keys opened
+
+    // The same log replayed at its own pace into a fresh shell.
+    QTemporaryDir home;
+    seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+    QFile log(home.filePath(QStringLiteral("drive.log")));
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.write(kDriveLog);
+    log.close();
+    FakePlatform fake;
+    Application app(fake.platform(), {"velmo", "--can-replay", "drive.log"}, home.path());
+    BusKeys keys(app.canBus());
+    app.FormCreate();
+    QVERIFY(app.canBus().replay());
+    QTRY_COMPARE_WITH_TIMEOUT(app.canBus().link().trace().lines().filter("1D62D000").size(), 2,
+                              15000);
+    QVERIFY(app.canBus().replay()->finished());
+    const KeysSeen replayed = keys.seen(app.canBus());
+
+    QCOMPARE(replayed.keys, live.keys);
+    QCOMPARE(replayed.refused, live.refused);
+    QCOMPARE(live.refused, 2);
+    QCOMPARE(live.keys.size(), 6); // three steering keys, two turns, a push
 }
 
 QTEST_MAIN(TestCanUsbPty)
