@@ -123,43 +123,69 @@ void LinuxCanSocket::lose()
 void LinuxCanSocket::drain()
 {
     QList<CanRawFrame> frames;
+    const auto hand = [&] {
+        if (!frames.isEmpty())
+            emit framesReceived(frames);
+    };
+    // Many frames per system call: a busy bus costs a few calls per event,
+    // not one per frame.
+    constexpr int Batch = 64;
+    can_frame raws[Batch];
+    iovec iov[Batch];
+    mmsghdr msgs[Batch];
     // A busy bus must not starve the rest of the shell: what is left waits
     // for the next event.
-    for (int i = 0; i < MaxFramesPerEvent && m_fd >= 0; ++i) {
-        can_frame raw{};
-        const ssize_t n = ::read(m_fd, &raw, sizeof raw);
-        if (n < 0) {
+    int total = 0;
+    while (total < MaxFramesPerEvent && m_fd >= 0) {
+        const int want = qMin(Batch, MaxFramesPerEvent - total);
+        std::memset(msgs, 0, sizeof msgs);
+        for (int i = 0; i < want; ++i) {
+            iov[i] = {&raws[i], sizeof(can_frame)};
+            msgs[i].msg_hdr.msg_iov = &iov[i];
+            msgs[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int got = ::recvmmsg(m_fd, msgs, unsigned(want), MSG_DONTWAIT, nullptr);
+        if (got < 0) {
             if (errno == EINTR)
                 continue;
             if (errno != EAGAIN && errno != EWOULDBLOCK && lostInterface(errno)) {
-                if (!frames.isEmpty())
-                    emit framesReceived(frames);
+                hand();
                 lose();
                 return;
             }
             break;
         }
-        if (n == 0) {
-            if (!frames.isEmpty())
-                emit framesReceived(frames);
+        for (int i = 0; i < got; ++i) {
+            const can_frame &raw = raws[i];
+            const unsigned n = msgs[i].msg_len;
+            if (n == 0) { // the end of the stream
+                hand();
+                lose();
+                return;
+            }
+            // Neither CAN FD records nor error frames reach a default socket;
+            // anything of another size or marked so is not the car's.
+            if (n != sizeof raw || (raw.can_id & CAN_ERR_FLAG) || raw.len > CAN_MAX_DLEN)
+                continue;
+            CanRawFrame f;
+            f.extended = raw.can_id & CAN_EFF_FLAG;
+            f.remote = raw.can_id & CAN_RTR_FLAG;
+            f.id = raw.can_id & (f.extended ? CAN_EFF_MASK : CAN_SFF_MASK);
+            f.length = raw.len;
+            if (!f.remote)
+                std::memcpy(f.data.data(), raw.data, raw.len);
+            frames.append(f);
+        }
+        if (got == 0) {
+            hand();
             lose();
             return;
         }
-        // Neither CAN FD records nor error frames reach a default socket;
-        // anything of another size or marked so is not the car's.
-        if (n != ssize_t(sizeof raw) || (raw.can_id & CAN_ERR_FLAG) || raw.len > CAN_MAX_DLEN)
-            continue;
-        CanRawFrame f;
-        f.extended = raw.can_id & CAN_EFF_FLAG;
-        f.remote = raw.can_id & CAN_RTR_FLAG;
-        f.id = raw.can_id & (f.extended ? CAN_EFF_MASK : CAN_SFF_MASK);
-        f.length = raw.len;
-        if (!f.remote)
-            std::memcpy(f.data.data(), raw.data, raw.len);
-        frames.append(f);
+        total += got;
+        if (got < want)
+            break;
     }
-    if (!frames.isEmpty())
-        emit framesReceived(frames);
+    hand();
 }
 
 CanSocket::WriteResult LinuxCanSocket::write(const CanRawFrame &frame)
