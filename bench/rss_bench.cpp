@@ -55,9 +55,11 @@ void BM_Parse(benchmark::State &state)
 BENCHMARK(BM_Parse)->Name("ParseFeed")->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse)->Name("ParseBrokenFeed")->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The bare reader over the well-formed feed in both cases: over the broken
+// one it would stop at the fault and measure nothing.
 void BM_BareReader(benchmark::State &state)
 {
-    const QByteArray doc = bigFeed(state.range(0) != 0);
+    const QByteArray doc = bigFeed(false);
     for (auto _ : state) {
         QXmlStreamReader xml(doc);
         while (!xml.atEnd())

@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <optional>
@@ -75,6 +76,18 @@ std::optional<std::pair<int, QString>> entityAt(QStringView text, qsizetype i)
 // code page 1252 (feeds glued together from several sources).
 QString decodeMixed(const QByteArray &bytes)
 {
+    // Nearly every feed is clean UTF-8: one pass of the decoder does it. A
+    // replacement character already in the bytes takes the slow road, which
+    // reads its bytes as code page 1252 like any other doubtful sequence.
+    // Byte order marks are dropped wherever they are (glued feeds carry one
+    // per part), as the slow road does. A cut sequence at the end is an error too.
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                      QStringDecoder::Flag::ConvertInitialBom);
+        QString whole = utf8(bytes);
+        if (!utf8.hasError() && !whole.contains(QChar::ReplacementCharacter))
+            return whole.remove(QChar(0xFEFF));
+    }
     QString out;
     out.reserve(bytes.size());
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
@@ -83,8 +96,11 @@ QString decodeMixed(const QByteArray &bytes)
     while (i < n) {
         const unsigned char b = p[i];
         if (b < 0x80) {
-            out.append(QChar(b));
-            ++i;
+            qsizetype end = i + 1;
+            while (end < n && p[end] < 0x80)
+                ++end;
+            out.append(QLatin1StringView(reinterpret_cast<const char *>(p + i), end - i));
+            i = end;
             continue;
         }
         int len = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
@@ -116,59 +132,68 @@ QString prepareDocument(const QByteArray &bytes)
                        "windows-1252|cp1252)[\"']"),
         QRegularExpression::CaseInsensitiveOption);
     const bool singleByte = declared.match(QString::fromLatin1(bytes.left(300))).hasMatch();
-    QString text = singleByte ? decodeCp1252(bytes) : decodeMixed(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    const qsizetype first = text.indexOf(u'<');
+    const QString text = singleByte ? decodeCp1252(bytes) : decodeMixed(bytes);
+    const qsizetype first = text.indexOf(u'<', text.startsWith(QChar(0xFEFF)) ? 1 : 0);
     if (first < 0)
         return {};
-    text.remove(0, first);
 
+    // Ordinary characters are copied a run at a time; only the ones that
+    // need a decision end a run.
     QString out;
     out.reserve(text.size() + text.size() / 16);
+    const QStringView all(text);
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == u'<' && QStringView(text).mid(i, 9) == u"<![CDATA[") {
+    qsizetype run = first;
+    const auto flush = [&](qsizetype upTo) {
+        if (upTo > run)
+            out.append(all.sliced(run, upTo - run));
+    };
+    for (qsizetype i = first; i < n; ++i) {
+        const char16_t c = all[i].unicode();
+        if (c >= 0x20 && c != u'&' && c != u'<' && c != 0xFFFE && c != 0xFFFF)
+            continue;
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            continue;
+        if (c == u'<') {
+            if (!all.sliced(i).startsWith(u"<![CDATA["))
+                continue;
+            flush(i);
             qsizetype end = text.indexOf(QStringLiteral("]]>"), i + 9);
             end = end < 0 ? n : end + 3;
             for (qsizetype k = i; k < end; ++k) {
-                const QChar d = text[k];
+                const QChar d = all[k];
                 if (d.unicode() >= 0x20 || d == u'\t' || d == u'\n' || d == u'\r')
                     out.append(d);
             }
             i = end - 1;
+            run = end;
             continue;
         }
-        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
-            continue;
-        if (c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
-            continue;
-        if (c != u'&') {
-            out.append(c);
-            continue;
-        }
-        const QStringView rest = QStringView(text).mid(i);
-        static const QStringList xmlOwn = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
-        bool own = false;
-        for (const QString &e : xmlOwn)
-            if (rest.startsWith(e))
-                own = true;
-        if (own) {
-            out.append(c);
+        flush(i);
+        run = i + 1;
+        if (c != u'&')
+            continue; // a control character or a non-character: dropped
+        const QStringView rest = all.sliced(i);
+        if (rest.startsWith(u"&amp;") || rest.startsWith(u"&lt;") || rest.startsWith(u"&gt;") ||
+            rest.startsWith(u"&quot;") || rest.startsWith(u"&apos;")) {
+            run = i; // the XML reader's own: it stays
             continue;
         }
-        if (const auto ref = entityAt(text, i)) {
+        if (const auto ref = entityAt(all, i)) {
             // Numeric references pass; named ones become numbers the reader knows.
             const char32_t code = ref->second.toUcs4().value(0);
             i += ref->first - 1;
+            run = i + 1;
             if (code < 0x20 && code != '\t' && code != '\n' && code != '\r')
                 continue; // a control character the XML reader would stop at
-            out.append(QStringLiteral("&#%1;").arg(uint(code)));
+            out.append(u"&#");
+            out.append(QString::number(uint(code)));
+            out.append(u';');
             continue;
         }
-        out.append(QStringLiteral("&amp;"));
+        out.append(QLatin1StringView("&amp;"));
     }
+    flush(n);
     return out;
 }
 
@@ -196,6 +221,13 @@ QString webAddress(const QString &raw, const QUrl &base)
 
 QString firstImgSrc(const QString &html)
 {
+    // Most descriptions hold no picture: a look at each "<" spares the pattern.
+    const QStringView all(html);
+    bool maybe = false;
+    for (qsizetype i = html.indexOf(u'<'); i >= 0 && !maybe; i = html.indexOf(u'<', i + 1))
+        maybe = all.sliced(i + 1).startsWith(u"img", Qt::CaseInsensitive);
+    if (!maybe)
+        return {};
     static const QRegularExpression img(
         QStringLiteral("<img\\b[^>]*?\\bsrc\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
         QRegularExpression::CaseInsensitiveOption);
@@ -285,10 +317,17 @@ QString xmlUnescape(const QString &text)
     return out;
 }
 
-QString attribute(const QString &tag, const QString &name)
+// The value of one of the attributes the plain road reads: "url", "type", "href".
+QString attribute(const QString &tag, QLatin1StringView name)
 {
-    const QRegularExpression re(QStringLiteral("\\b%1\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')")
-                                    .arg(QRegularExpression::escape(name)));
+    const auto pattern = [](const char *attr) {
+        return QRegularExpression(
+            QStringLiteral("\\b%1\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')").arg(QLatin1String(attr)));
+    };
+    static const QRegularExpression url = pattern("url");
+    static const QRegularExpression type = pattern("type");
+    static const QRegularExpression href = pattern("href");
+    const QRegularExpression &re = name == u"url" ? url : name == u"type" ? type : href;
     const QRegularExpressionMatch m = re.match(tag);
     if (!m.hasMatch())
         return {};
@@ -313,7 +352,7 @@ RawItem scanItem(const QString &piece)
         const qsizetype at = piece.indexOf(QStringLiteral("<link "));
         if (at >= 0) {
             const QString tag = piece.mid(at, piece.indexOf(u'>', at) - at);
-            raw.link = xmlUnescape(attribute(tag, QStringLiteral("href")));
+            raw.link = xmlUnescape(attribute(tag, QLatin1StringView("href")));
         }
     }
     raw.description = field("description", &raw.hasDescription);
@@ -324,14 +363,14 @@ RawItem scanItem(const QString &piece)
     const qsizetype enc = piece.indexOf(QStringLiteral("<enclosure"));
     if (enc >= 0) {
         const QString tag = piece.mid(enc, piece.indexOf(u'>', enc) - enc);
-        if (isImageType(attribute(tag, QStringLiteral("type"))))
-            raw.enclosure = xmlUnescape(attribute(tag, QStringLiteral("url")));
+        if (isImageType(attribute(tag, QLatin1StringView("type"))))
+            raw.enclosure = xmlUnescape(attribute(tag, QLatin1StringView("url")));
     }
     for (const char *media : {"<media:content", "<media:thumbnail"}) {
         const qsizetype at = piece.indexOf(QLatin1String(media));
         if (at >= 0 && raw.media.isEmpty()) {
             const QString tag = piece.mid(at, piece.indexOf(u'>', at) - at);
-            raw.media = xmlUnescape(attribute(tag, QStringLiteral("url")));
+            raw.media = xmlUnescape(attribute(tag, QLatin1StringView("url")));
         }
     }
     return raw;
@@ -353,20 +392,24 @@ bool isWebAddress(const QUrl &url)
 
 QString decodeEntities(const QString &text)
 {
-    if (!text.contains(u'&'))
+    qsizetype amp = text.indexOf(u'&');
+    if (amp < 0)
         return text;
     QString out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&') {
-            if (const auto ref = entityAt(text, i)) {
-                out.append(ref->second);
-                i += ref->first - 1;
-                continue;
-            }
+    const QStringView all(text);
+    qsizetype run = 0;
+    while (amp >= 0) {
+        if (const auto ref = entityAt(all, amp)) {
+            out.append(all.sliced(run, amp - run));
+            out.append(ref->second);
+            run = amp + ref->first;
+            amp = text.indexOf(u'&', run);
+        } else {
+            amp = text.indexOf(u'&', amp + 1);
         }
-        out.append(text[i]);
     }
+    out.append(all.sliced(run));
     return out;
 }
 
@@ -409,37 +452,76 @@ QString cleanField(const QString &text)
 
 QString stripTags(const QString &html)
 {
-    static const QStringList blocks = {"br", "p",  "div",   "li",         "ul", "ol",
-                                       "h1", "h2", "h3",    "h4",         "h5", "h6",
-                                       "tr", "td", "table", "blockquote", "hr"};
+    static const QLatin1StringView blocks[] = {
+        QLatin1StringView("br"),         QLatin1StringView("p"),  QLatin1StringView("div"),
+        QLatin1StringView("li"),         QLatin1StringView("ul"), QLatin1StringView("ol"),
+        QLatin1StringView("h1"),         QLatin1StringView("h2"), QLatin1StringView("h3"),
+        QLatin1StringView("h4"),         QLatin1StringView("h5"), QLatin1StringView("h6"),
+        QLatin1StringView("tr"),         QLatin1StringView("td"), QLatin1StringView("table"),
+        QLatin1StringView("blockquote"), QLatin1StringView("hr")};
     QString out;
     out.reserve(html.size());
+    const QStringView all(html);
     const qsizetype n = html.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = html[i];
-        const QChar next = i + 1 < n ? html[i + 1] : QChar();
-        if (c != u'<' || !(next.isLetter() || next == u'/' || next == u'!' || next == u'?')) {
-            out.append(c);
+    qsizetype run = 0; // start of the text not yet copied
+    for (qsizetype i = html.indexOf(u'<'); i >= 0 && i < n; i = html.indexOf(u'<', i + 1)) {
+        const QChar next = i + 1 < n ? all[i + 1] : QChar();
+        if (!(next.isLetter() || next == u'/' || next == u'!' || next == u'?'))
             continue;
-        }
+        out.append(all.sliced(run, i - run));
         const qsizetype close = html.indexOf(u'>', i + 1);
         if (close < 0) {
             // An open tag to the end: nothing after it is text.
-            break;
+            return out;
         }
-        QStringView tag = QStringView(html).mid(i + 1, close - i - 1);
+        QStringView tag = all.mid(i + 1, close - i - 1);
         if (tag.startsWith(u'/'))
             tag = tag.mid(1);
         qsizetype nameEnd = 0;
         while (nameEnd < tag.size() && tag[nameEnd].isLetterOrNumber())
             ++nameEnd;
         const QString name = tag.left(nameEnd).toString().toLower();
-        if (blocks.contains(name) && !out.endsWith(u' '))
+        bool block = false;
+        for (const QLatin1StringView b : blocks)
+            block = block || name == b;
+        if (block && !out.endsWith(u' '))
             out.append(u' ');
         i = close;
+        run = close + 1;
     }
+    out.append(all.sliced(run));
     return out;
 }
+
+namespace {
+// What "\s+" replaced by one blank did: every run of ASCII white space
+// (tab, line feed, vertical tab, form feed, carriage return, blank)
+// becomes a single blank; other spaces stay.
+QString collapseBlanks(const QString &text)
+{
+    const auto blank = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    QString out;
+    out.reserve(text.size());
+    const QStringView all(text);
+    const qsizetype n = text.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!blank(all[i].unicode()))
+            continue;
+        qsizetype end = i + 1;
+        while (end < n && blank(all[end].unicode()))
+            ++end;
+        if (end - i == 1 && all[i] == u' ')
+            continue; // a single blank stays as it is
+        out.append(all.sliced(run, i - run));
+        out.append(u' ');
+        run = end;
+        i = end - 1;
+    }
+    out.append(all.sliced(run));
+    return out;
+}
+} // namespace
 
 QString cleanDescription(const QString &text)
 {
@@ -450,9 +532,7 @@ QString cleanDescription(const QString &text)
     QString out = stockPhrases(stripTags(decodeEntities(text)));
     out.remove(faz);
     out.replace(QChar(0xA0), u' ');
-    out = secondUtf8Pass(out);
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return out.replace(blanks, QStringLiteral(" ")).trimmed();
+    return collapseBlanks(secondUtf8Pass(out)).trimmed();
 }
 
 TRSSItemList ParseRSS(const QByteArray &bytes, const QUrl &feedUrl)

@@ -75,6 +75,13 @@ private slots:
                           "<title>Gr\xfc\xdf"
                           "e \xc3\xa4</title></channel></rss>")
             << QStringLiteral("Grüße \u00c3\u00a4") << "" << QStringList{} << true;
+        // Glued feeds: a byte order mark inside a title is dropped, a
+        // replacement character that was in the bytes and a multi-byte
+        // sequence cut at the very end are read as code page 1252.
+        QTest::newRow("marks and cut sequences")
+            << QByteArray("<rss><channel><title>A\xef\xbb\xbf"
+                          "B \xef\xbf\xbd</title><item><title>T</title></item></channel></rss>\xc3")
+            << QStringLiteral("AB \u00ef\u00bf\u00bd") << "" << QStringList{"T"} << true;
     }
     void feedsGiveTheirItems()
     {
@@ -210,6 +217,10 @@ private slots:
                                         << "&foo; &";
         QTest::newRow("double encoded utf-8")
             << QStringLiteral("\u00c3\u00a4rger") << QStringLiteral("\u00c3\u00a4rger") << "ärger";
+        // ASCII white space in any run becomes one blank; other spaces are text.
+        QTest::newRow("white space runs") << QStringLiteral("a\t\v\f b\r\nc\u2003d\u0085e  f")
+                                          << QStringLiteral("a\t\v\f b\r\nc\u2003d\u0085e  f")
+                                          << QStringLiteral("a b c\u2003d\u0085e f");
     }
     void textCleaning()
     {
