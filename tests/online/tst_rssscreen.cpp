@@ -3,6 +3,7 @@
 #include "controls/textlistbox.h"
 #include "core/core.h"
 #include "core/keycodes.h"
+#include "core/services.h"
 #include "core/timers.h"
 #include "input/dispatcher.h"
 #include "online/onlinemodule.h"
@@ -10,8 +11,10 @@
 #include "online/rssscreen.h"
 #include "online/speechsettings.h"
 #include "shell/application.h"
+#include "shell/mainwindow.h"
 #include "shell/navigator.h"
 #include "shell/startup.h"
+#include "shell/virtualcontroller.h"
 #include "support/fakeplatform.h"
 #include "support/httpserver.h"
 #include "support/slides.h"
@@ -20,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -44,6 +48,23 @@ QByteArray picture(int w, int h)
     image.save(&buffer, "PNG");
     return bytes;
 }
+
+QByteArray webpPicture(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "WEBP");
+    return bytes;
+}
+
+struct RecordingHaptics : HapticsControl
+{
+    void SetHaptics(int mode, int, int) override { calls << mode; }
+    QList<int> calls;
+};
 
 QByteArray threeItems(const QString &logo = {}, const QString &photo = {})
 {
@@ -81,6 +102,7 @@ struct Shell
     std::unique_ptr<Application> app;
     QStringList messages;
     RecordingOpener opener;
+    RecordingHaptics haptics;
 
     explicit Shell(const QStringList &feeds = {})
     {
@@ -96,6 +118,7 @@ struct Shell
         ini.close();
         OnlineModule::speechFactory() = [] { return std::make_unique<FakeSpeech>(); };
         app = std::make_unique<Application>(fake.platform(), QStringList{"velmo"}, home.path());
+        app->setHaptics(&haptics);
         app->navigator().blockFor = [](int) {};
         app->navigator().SetBrightness = [](int) {};
         rss().showMessage = [this](const QString &text) { messages << text; };
@@ -459,6 +482,63 @@ private slots:
         QCOMPARE(s.server.requests.size(), requests);
         if (!photo)
             QVERIFY(r.Image23->pixmap().isNull());
+    }
+
+    // The menu sliding in asks for the menu's detents, sliding out for the
+    // plain ones again.
+    void menuHaptics()
+    {
+        Shell s;
+        s.server.setBody("/feed.xml", threeItems());
+        s.openNews();
+        s.load(0);
+        s.haptics.calls.clear();
+        s.push(vk::C);
+        finishSlide(s.mover("RSSMenuePanel"));
+        QCOMPARE(s.haptics.calls, QList<int>{1});
+        QCOMPARE(s.rss().menuFocus(), 0);
+        s.press(vk::C); // Return
+        finishSlide(s.mover("RSSMenuePanel"));
+        QCOMPARE(s.haptics.calls, (QList<int>{1, 2}));
+    }
+
+    // A click on the photo shows its address; one on the logo brings up the
+    // desk controller.
+    void pictureClicks()
+    {
+        Shell s;
+        s.server.setBody("/logo.png", picture(40, 20), "image/png");
+        s.server.setBody("/photo.png", picture(600, 400), "image/png");
+        const QString photoUrl = s.server.url(QStringLiteral("/photo.png"));
+        s.server.setBody("/feed.xml",
+                         threeItems(s.server.url(QStringLiteral("/logo.png")), photoUrl));
+        s.openNews();
+        s.load(0);
+        QTRY_VERIFY(!s.rss().Image23->pixmap().isNull());
+        QCOMPARE(s.rss().reader.CurrentPhotoURL, photoUrl);
+        QTest::mouseClick(s.rss().Image23, Qt::LeftButton);
+        QCOMPARE(s.messages.value(s.messages.size() - 1), photoUrl);
+
+        QWidget *panel = s.app->window()->Panel18;
+        panel->hide(); // put away by the driver
+        QTest::mouseClick(s.rss().Image19, Qt::LeftButton);
+        QVERIFY(!panel->isHidden());
+    }
+
+    // WebP comes through the image plugins' package, found by content.
+    void webpPhoto()
+    {
+        if (!QImageWriter::supportedImageFormats().contains("webp"))
+            QSKIP("no WebP image plugin (qt6-image-formats-plugins is not installed)");
+        Shell s;
+        s.server.setBody("/photo", webpPicture(300, 200), "application/octet-stream");
+        s.server.setBody("/feed.xml", threeItems({}, s.server.url(QStringLiteral("/photo"))));
+        s.openNews();
+        s.load(0);
+        QTRY_VERIFY(!s.rss().Image23->pixmap().isNull());
+        const QImage shown = s.rss().Image23->pixmap().toImage();
+        const QColor middle = shown.pixel(shown.width() / 2, shown.height() / 2);
+        QVERIFY(middle.red() > 200 && middle.green() < 50);
     }
 
     void feedTextIsPlainText()
