@@ -77,6 +77,18 @@ struct Shell
     }
 };
 
+// Counts the paint events of the widgets it watches.
+struct PaintCounter : QObject
+{
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestFunctionsScreen : public QObject
@@ -151,6 +163,40 @@ private slots:
         QCOMPARE(s.light(), SignalPicture::Red);
         QVERIFY(s.dialling());
         QVERIFY(f.DialUpAnimation->isVisibleTo(f.DialUpAnimation->parentWidget()));
+    }
+
+    // The poll runs every second: when nothing changed it writes no label,
+    // so nothing on the page repaints; a changed value repaints.
+    void anUnchangedPollRepaintsNothing()
+    {
+        Shell s;
+        s.modem().plugModem();
+        s.modem().state.signalQuality = 30;
+        s.modem().setRunning(true);
+        s.enter();
+        QWidget *window = s.app->window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        s.xsman().poll();
+        FunctionsScreen &f = s.screen();
+        QVERIFY(f.Label111->isVisible());
+        QTest::qWait(200); // the first poll's paints are done
+
+        PaintCounter counter;
+        QList<QLabel *> labels{f.Label56,  f.Label111, f.Label112, f.Label113, f.Label114,
+                               f.Label115, f.Label116, f.Label117, f.Label118};
+        for (const auto &bars : {f.Imagelevel, f.Imagelevel11})
+            labels.append(QList<QLabel *>(bars.begin(), bars.end()));
+        for (QLabel *label : std::as_const(labels))
+            label->installEventFilter(&counter);
+        s.xsman().poll();
+        s.xsman().poll();
+        QTest::qWait(200);
+        QCOMPARE(counter.paints, 0);
+
+        s.modem().state.signalQuality = 64;
+        s.xsman().poll();
+        QTRY_VERIFY(counter.paints > 0);
     }
 
     void aNewNetworkTypeIsAnnouncedOnce()
