@@ -55,15 +55,24 @@ QByteArray bigFeed(bool brokenItem)
     return doc + "</channel></rss>";
 }
 
-void BM_Parse(benchmark::State &state)
+void parse(benchmark::State &state, bool broken)
 {
-    const QByteArray doc = bigFeed(state.range(0) != 0);
+    const QByteArray doc = bigFeed(broken);
     for (auto _ : state)
         benchmark::DoNotOptimize(ParseRSS(doc, QUrl("http://b.example/feed")));
     state.SetBytesProcessed(state.iterations() * doc.size());
 }
-BENCHMARK(BM_Parse)->Name("ParseFeed")->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Parse)->Name("ParseBrokenFeed")->Arg(1)->Unit(benchmark::kMillisecond);
+void BM_Parse(benchmark::State &state)
+{
+    parse(state, false);
+}
+void BM_ParseBroken(benchmark::State &state)
+{
+    parse(state, true);
+}
+// Plain names, no arguments: the ratio report pairs "name" with "name/reference".
+BENCHMARK(BM_Parse)->Name("ParseFeed")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseBroken)->Name("ParseBrokenFeed")->Unit(benchmark::kMillisecond);
 
 // The bare reader over the well-formed feed in both cases: over the broken
 // one it would stop at the fault and measure nothing.
@@ -78,8 +87,8 @@ void BM_BareReader(benchmark::State &state)
     }
     state.SetBytesProcessed(state.iterations() * doc.size());
 }
-BENCHMARK(BM_BareReader)->Name("ParseFeed/reference")->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareReader)->Name("ParseBrokenFeed/reference")->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareReader)->Name("ParseFeed/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareReader)->Name("ParseBrokenFeed/reference")->Unit(benchmark::kMillisecond);
 
 void BM_CacheLookup(benchmark::State &state)
 {
