@@ -344,8 +344,8 @@ void AudioScreen::Audio_SelectShow()
 
 void AudioScreen::ShowSelectedCover()
 {
-    const CoverSource cover = m_covers.FindCover(MP3Listbox->SelectedPath(),
-                                                 defaultCover ? defaultCover() : QString());
+    const CoverSource cover =
+        m_covers.FindCover(MP3Listbox->SelectedPath(), defaultCover ? defaultCover() : QString());
     StaticImage->setPixmap(QPixmap::fromImage(loadCover(cover, StaticImage->size())));
 }
 
@@ -663,8 +663,7 @@ bool AudioScreen::PlayMP3File(const QString &path, bool switchView)
     MP3ProgressBar->show();
     if (switchView)
         SwitchToNowPlayingTimer->setInterval(300);
-    const CoverSource cover =
-        m_covers.FindCover(path, defaultCover ? defaultCover() : QString());
+    const CoverSource cover = m_covers.FindCover(path, defaultCover ? defaultCover() : QString());
     const QImage picture = loadCover(cover, PlayMP3Image->size());
     PlayMP3Image->setPixmap(QPixmap::fromImage(picture));
     return true;

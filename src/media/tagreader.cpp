@@ -87,8 +87,7 @@ QByteArray bounded(const TagLib::ByteVector &data)
     return QByteArray(data.data(), int(data.size()));
 }
 
-template <typename Picture>
-QByteArray frontOrFirst(const TagLib::List<Picture *> &pictures)
+template <typename Picture> QByteArray frontOrFirst(const TagLib::List<Picture *> &pictures)
 {
     for (Picture *p : pictures) {
         if (p->type() == Picture::FrontCover)
@@ -123,8 +122,7 @@ bool parseHeader(const uchar *h, FrameHeader &f)
     const int layerBits = (h[1] >> 1) & 3;
     const int rateIndex = h[2] >> 4;
     const int sampleIndex = (h[2] >> 2) & 3;
-    if (versionBits == 1 || layerBits == 0 || rateIndex == 0 || rateIndex == 15 ||
-        sampleIndex == 3)
+    if (versionBits == 1 || layerBits == 0 || rateIndex == 0 || rateIndex == 15 || sampleIndex == 3)
         return false;
     f.version = versionBits == 3 ? 1 : versionBits == 2 ? 2 : 25;
     f.layer = 4 - layerBits;
@@ -181,9 +179,8 @@ int mpegBitrate(const QByteArray &head)
         // says, or the data ends there.
         const qsizetype next = at + f.length;
         FrameHeader g;
-        if (next + 4 <= head.size() &&
-            (!parseHeader(bytes + next, g) || g.version != f.version || g.layer != f.layer ||
-             g.sampleRate != f.sampleRate))
+        if (next + 4 <= head.size() && (!parseHeader(bytes + next, g) || g.version != f.version ||
+                                        g.layer != f.layer || g.sampleRate != f.sampleRate))
             continue;
         // The VBR headers sit after the side information.
         const int side = f.version == 1 ? (f.mono ? 17 : 32) : (f.mono ? 9 : 17);
@@ -221,9 +218,9 @@ QStringList TagReader::ReadTrackInfo(const QString &path) const
 {
     const TrackTags t = read(path);
     QStringList lines;
-    for (const QString &line :
-         {t.Title, t.Artist, t.Album, t.Track.isEmpty() ? QString() : QStringLiteral("Track ") + t.Track,
-          t.Year, t.Genre, t.SubTitle}) {
+    for (const QString &line : {t.Title, t.Artist, t.Album,
+                                t.Track.isEmpty() ? QString() : QStringLiteral("Track ") + t.Track,
+                                t.Year, t.Genre, t.SubTitle}) {
         if (!line.isEmpty())
             lines << line;
     }
@@ -248,7 +245,8 @@ QString TagReader::getbitrate(const QString &path) const
     const int rate = mpegBitrate(head);
     if (rate == 0)
         return QString();
-    return rate < 0 ? QStringLiteral("variable b/r") : QString::number(rate) + QStringLiteral(" kBit/sec");
+    return rate < 0 ? QStringLiteral("variable b/r")
+                    : QString::number(rate) + QStringLiteral(" kBit/sec");
 }
 
 QByteArray TagReader::embeddedPicture(const QString &path) const

@@ -122,29 +122,54 @@ private slots:
         QTest::addColumn<QString>("path");     // below the library
         QTest::addColumn<QString>("picture");  // expected, "prog:" or "lib:" relative
         QTest::addColumn<QString>("embedded"); // expected, below the library
-        QTest::newRow("folder.jpg before cover.jpg") << "Both" << "lib:Both/folder.jpg" << "";
-        QTest::newRow("front.jpg before cover.jpg")
-            << "FrontCover" << "lib:FrontCover/front.jpg" << "";
-        QTest::newRow("names in any case") << "Upper" << "lib:Upper/FOLDER.JPG" << "";
-        QTest::newRow("a title takes its folder's picture")
-            << "Upper/song.mp3" << "lib:Upper/FOLDER.JPG" << "";
-        QTest::newRow("its own picture before the folder's")
-            << "Own/song.mp3" << "lib:Own/song.jpg" << "";
-        QTest::newRow("the folder's picture before the one inside")
-            << "Own/other.mp3" << "lib:Own/folder.jpg" << "";
-        QTest::newRow("the picture inside before the stars")
-            << "Alpha Artist Live/a.mp3" << "" << "Alpha Artist Live/a.mp3";
-        QTest::newRow("the picture inside") << "Inside/a.mp3" << "" << "Inside/a.mp3";
-        QTest::newRow("stars: first match in name order")
-            << "Alpha Artist Live/b.mp3" << "prog:stars/Alpha Artist.jpg" << "";
-        QTest::newRow("stars for a folder, any case")
-            << "Alpha Artist Live" << "prog:stars/Alpha Artist.jpg" << "";
-        QTest::newRow("dirup for ..") << "Own/.." << "prog:dirup.jpg" << "";
-        QTest::newRow("dirup for .") << "Both/." << "prog:dirup.jpg" << "";
-        QTest::newRow("a hidden folder is a folder") << "" << "prog:template.bmp" << "";
-        QTest::newRow("nothing: the default") << "Nothing/x.mp3" << "prog:template.bmp" << "";
-        QTest::newRow("empty folder: the default") << "Nothing/Sub" << "prog:template.bmp" << "";
-        QTest::newRow("neither file nor folder") << "Gone/x.mp3" << "" << "";
+        QTest::newRow("folder.jpg before cover.jpg") << "Both"
+                                                     << "lib:Both/folder.jpg"
+                                                     << "";
+        QTest::newRow("front.jpg before cover.jpg") << "FrontCover"
+                                                    << "lib:FrontCover/front.jpg"
+                                                    << "";
+        QTest::newRow("names in any case") << "Upper"
+                                           << "lib:Upper/FOLDER.JPG"
+                                           << "";
+        QTest::newRow("a title takes its folder's picture") << "Upper/song.mp3"
+                                                            << "lib:Upper/FOLDER.JPG"
+                                                            << "";
+        QTest::newRow("its own picture before the folder's") << "Own/song.mp3"
+                                                             << "lib:Own/song.jpg"
+                                                             << "";
+        QTest::newRow("the folder's picture before the one inside") << "Own/other.mp3"
+                                                                    << "lib:Own/folder.jpg"
+                                                                    << "";
+        QTest::newRow("the picture inside before the stars") << "Alpha Artist Live/a.mp3"
+                                                             << ""
+                                                             << "Alpha Artist Live/a.mp3";
+        QTest::newRow("the picture inside") << "Inside/a.mp3"
+                                            << ""
+                                            << "Inside/a.mp3";
+        QTest::newRow("stars: first match in name order") << "Alpha Artist Live/b.mp3"
+                                                          << "prog:stars/Alpha Artist.jpg"
+                                                          << "";
+        QTest::newRow("stars for a folder, any case") << "Alpha Artist Live"
+                                                      << "prog:stars/Alpha Artist.jpg"
+                                                      << "";
+        QTest::newRow("dirup for ..") << "Own/.."
+                                      << "prog:dirup.jpg"
+                                      << "";
+        QTest::newRow("dirup for .") << "Both/."
+                                     << "prog:dirup.jpg"
+                                     << "";
+        QTest::newRow("a hidden folder is a folder") << ""
+                                                     << "prog:template.bmp"
+                                                     << "";
+        QTest::newRow("nothing: the default") << "Nothing/x.mp3"
+                                              << "prog:template.bmp"
+                                              << "";
+        QTest::newRow("empty folder: the default") << "Nothing/Sub"
+                                                   << "prog:template.bmp"
+                                                   << "";
+        QTest::newRow("neither file nor folder") << "Gone/x.mp3"
+                                                 << ""
+                                                 << "";
     }
     void findCover()
     {

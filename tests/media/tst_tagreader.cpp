@@ -160,21 +160,24 @@ private slots:
         QTest::addColumn<uint>("year");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("fully tagged")
-            << "Harbour Wind" << "Coastal Set" << 2019u
-            << QStringList{"Harbour Wind", "Aurora Lanes", "Northern Roads", "Track 2", "2019",
-                           "Coastal Set", "Live take"};
+            << "Harbour Wind"
+            << "Coastal Set" << 2019u
+            << QStringList{"Harbour Wind", "Aurora Lanes", "Northern Roads", "Track 2",
+                           "2019",         "Coastal Set",  "Live take"};
         QTest::newRow("no content group, no year")
-            << "Harbour Wind" << "" << 0u
+            << "Harbour Wind"
+            << "" << 0u
             << QStringList{"Harbour Wind", "Aurora Lanes", "Northern Roads", "Track 2",
                            "Live take"};
         QTest::newRow("a title with a line break stays one line")
-            << "First\r\nLight" << "" << 0u
+            << "First\r\nLight"
+            << "" << 0u
             << QStringList{"First  Light", "Aurora Lanes", "Northern Roads", "Track 2",
                            "Live take"};
         QTest::newRow("rich text is just text")
-            << "<img src=x>" << "" << 0u
-            << QStringList{"<img src=x>", "Aurora Lanes", "Northern Roads", "Track 2",
-                           "Live take"};
+            << "<img src=x>"
+            << "" << 0u
+            << QStringList{"<img src=x>", "Aurora Lanes", "Northern Roads", "Track 2", "Live take"};
         QTest::newRow("a long title is cut")
             << QString(300, QLatin1Char('w')) << "" << 0u
             << QStringList{QString(255, QLatin1Char('w')), "Aurora Lanes", "Northern Roads",
@@ -230,8 +233,7 @@ private slots:
             QVERIFY(file.save(TagLib::MPEG::File::AllTags, TagLib::File::StripOthers,
                               TagLib::ID3v2::v4, TagLib::File::DoNotDuplicate));
         }
-        QCOMPARE(TagReader().ReadTrackInfo(v1),
-                 (QStringList{"Old Title", "Old Artist", "1999"}));
+        QCOMPARE(TagReader().ReadTrackInfo(v1), (QStringList{"Old Title", "Old Artist", "1999"}));
         QCOMPARE(TagReader().ReadTrackInfo(both), QStringList{"New Title"});
         QCOMPARE(TagReader().ReadTrackInfo(none), QStringList());
         QCOMPARE(TagReader().ReadTrackInfo(dir.filePath(QStringLiteral("missing.mp3"))),
