@@ -12,6 +12,8 @@
 #include <taglib/flacpicture.h>
 #include <taglib/id3v1tag.h>
 #include <taglib/id3v2tag.h>
+#include <taglib/mp4coverart.h>
+#include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
 #include <taglib/textidentificationframe.h>
 
@@ -280,6 +282,28 @@ private slots:
         QVERIFY(TagReader().hasEmbeddedPicture(mp3));
         const QString text = write(dir, QStringLiteral("e.mp3"), "not audio at all");
         QVERIFY(!TagReader().hasEmbeddedPicture(text));
+    }
+
+    // MP4 covers: the demo film serves as a real MP4 to write one into.
+    void mp4Cover()
+    {
+        QTemporaryDir dir;
+        const QString mp4 = dir.filePath(QStringLiteral("film.m4a"));
+        QVERIFY(QFile::copy(QStringLiteral(VELMO_DEFAULT_DATA_DIR "/videos/Colour Bars.mp4"), mp4));
+        QFile(mp4).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(!TagReader().hasEmbeddedPicture(mp4));
+        const QByteArray green = jpeg(Qt::green);
+        {
+            TagLib::MP4::File file(QFile::encodeName(mp4).constData(), false);
+            QVERIFY(file.isValid());
+            TagLib::MP4::CoverArtList covers;
+            covers.append(
+                TagLib::MP4::CoverArt(TagLib::MP4::CoverArt::JPEG,
+                                      TagLib::ByteVector(green.constData(), uint(green.size()))));
+            file.tag()->setItem("covr", covers);
+            QVERIFY(file.save());
+        }
+        QCOMPARE(TagReader().embeddedPicture(mp4), green);
     }
 
     // A picture over the cap is not handed out.

@@ -52,7 +52,9 @@ double toneAt(int second)
     return 220.0 * std::pow(2.0, (second % 24) / 12.0);
 }
 
-void paintTestCard(QPainter &p, int w, int h, int frame, int fps)
+// `pixelAspect`: the width of a stored pixel on screen, so the circle is
+// round only when the player honours it (PAL DVD pixels are 16/15 wide).
+void paintTestCard(QPainter &p, int w, int h, int frame, int fps, double pixelAspect)
 {
     p.fillRect(0, 0, w, h, QColor(70, 70, 70));
     p.setPen(QPen(QColor(200, 200, 200), 1));
@@ -74,12 +76,13 @@ void paintTestCard(QPainter &p, int w, int h, int frame, int fps)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::white, 3));
     p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QPoint(w / 2, h / 2), h * 4 / 10, h * 4 / 10);
+    p.drawEllipse(QPointF(w / 2.0, h / 2.0), h * 0.4 / pixelAspect, h * 0.4);
     // A sweep hand turning once a second shows motion at a glance.
     const double angle = 2 * M_PI * (frame % fps) / fps;
     p.setPen(QPen(QColor(255, 200, 0), 4));
     p.drawLine(QPointF(w / 2.0, h / 2.0),
-               QPointF(w / 2.0 + std::sin(angle) * h * 0.38, h / 2.0 - std::cos(angle) * h * 0.38));
+               QPointF(w / 2.0 + std::sin(angle) * h * 0.38 / pixelAspect,
+                       h / 2.0 - std::cos(angle) * h * 0.38));
 }
 
 void paintColourBars(QPainter &p, int w, int h, int frame, int fps)
@@ -102,7 +105,8 @@ QImage paintFrame(const Film &film, int frame)
     if (film.look == Look::ColourBars)
         paintColourBars(p, film.width, film.height, frame, film.fps);
     else
-        paintTestCard(p, film.width, film.height, frame, film.fps);
+        paintTestCard(p, film.width, film.height, frame, film.fps,
+                      film.container == Container::DvdProgramStream ? 16.0 / 15.0 : 1.0);
 
     const int totalSeconds = frame / film.fps;
     const QString timeCode = QStringLiteral("%1:%2:%3.%4")
