@@ -326,8 +326,13 @@ bool encode(const Film &film, const QString &path)
         // format 8: DVD MPEG-2 for dvdauthor, PAL 4:3; mplex then writes the
         // navigation packs dvdauthor fills in.
         mux = set(pipeline.add("mplex"), {{"format", 8}});
-        videoEncoder = set(pipeline.add("mpeg2enc"),
-                           {{"format", 8}, {"norm", 'p'}, {"aspect", 2}, {"bitrate", 2500}});
+        videoEncoder = set(pipeline.add("mpeg2enc"), {{"format", 8},
+                                                      {"norm", 'p'},
+                                                      {"aspect", 2},
+                                                      {"bitrate", 2500},
+                                                      {"closed-gop", 1},
+                                                      {"min-gop-size", 12},
+                                                      {"max-gop-size", 12}});
         pipeline.chain({video, pipeline.add("queue"), pipeline.add("videoconvert"),
                         pipeline.capsFilter("video/x-raw,format=I420"), videoEncoder, mux});
         audioEncoder = set(pipeline.add("avenc_ac3"), {{"bitrate", 192000}});
