@@ -214,7 +214,7 @@ GstElement *set(GstElement *e, std::initializer_list<std::pair<const char *, int
     return e;
 }
 
-// The MPEG-4 Part 2 encoder of this GStreamer (libav 1.22.0) hands out its
+// The MPEG-4 (DivX) encoder of this GStreamer (libav 1.22.0) hands out its
 // pictures without time stamps, in a segment that starts 1000 hours in; the
 // AVI muxer then writes all sound before the first picture. Frames leave the
 // encoder in order (no B-frames), so they are stamped again from a count,
@@ -393,7 +393,7 @@ bool encode(const Film &film, const QString &path)
 
 // The video list names a film's codec by the four bytes at offset 112, the
 // first stream header's handler, which the AVI muxer sets to "DIVX" for
-// MPEG-4 Part 2. A muxer writing other headers would show as a wrong codec,
+// MPEG-4 video. A muxer writing other headers would show as a wrong codec,
 // so the generator checks rather than trusts it.
 bool hasDivxCode(const QString &path)
 {
