@@ -166,6 +166,7 @@ void AudioScreen::build(ShellContext &shell)
 {
     SimpleScreen::build(shell);
     m_core = &shell.core;
+    m_covers = CoverFinder(m_core->ProgramFolder, readStars(m_core->ProgramFolder));
     setTitle(QStringLiteral("Select Directory or Title"));
     onMoveOut(kDir, [](Navigation &nav) { nav.SetScreen(ScreenId::Media); });
     onMoveOut(kOptions, [this](Navigation &) { mover(kOptions)->hide(); });
@@ -343,9 +344,9 @@ void AudioScreen::Audio_SelectShow()
 
 void AudioScreen::ShowSelectedCover()
 {
-    const QString cover =
-        findCover(MP3Listbox->SelectedPath(), defaultCover ? defaultCover() : QString());
-    StaticImage->setPixmap(QPixmap::fromImage(loadCoverPicture(cover, StaticImage->size())));
+    const CoverSource cover =
+        m_covers.FindCover(MP3Listbox->SelectedPath(), defaultCover ? defaultCover() : QString());
+    StaticImage->setPixmap(QPixmap::fromImage(loadCover(cover, StaticImage->size())));
 }
 
 void AudioScreen::SetMP3Selector()
@@ -477,8 +478,10 @@ void AudioScreen::Panel35Click()
         m_haptics.SetHaptics(2);
         return;
     }
-    if (TBMW7erListbox::IsFile(path))
+    if (TBMW7erListbox::IsFile(path)) {
+        showBitrate(path);
         PlayMP3File(path, true);
+    }
     DirActionPanel->hide();
     m_haptics.SetHaptics(2);
 }
@@ -633,7 +636,9 @@ bool AudioScreen::PlayMP3File(const QString &path, bool switchView)
     const QFileInfo info(path);
     // The title's own folder, not the browser's: random play starts a title
     // before the browser moves there.
-    TextFader1->setText(info.absolutePath() + QLatin1Char('\n') + info.completeBaseName());
+    TextFader1->setText(
+        (QStringList{info.absolutePath(), info.completeBaseName()} + m_tags.ReadTrackInfo(path))
+            .join(QLatin1Char('\n')));
     m_player.setFilename(path);
     QString reason;
     if (!m_player.Play(&reason)) {
@@ -658,8 +663,8 @@ bool AudioScreen::PlayMP3File(const QString &path, bool switchView)
     MP3ProgressBar->show();
     if (switchView)
         SwitchToNowPlayingTimer->setInterval(300);
-    const QString cover = findCover(path, defaultCover ? defaultCover() : QString());
-    const QImage picture = loadCoverPicture(cover, PlayMP3Image->size());
+    const CoverSource cover = m_covers.FindCover(path, defaultCover ? defaultCover() : QString());
+    const QImage picture = loadCover(cover, PlayMP3Image->size());
     PlayMP3Image->setPixmap(QPixmap::fromImage(picture));
     return true;
 }
@@ -733,6 +738,11 @@ void AudioScreen::selectRowOfPlayingTitle()
     }
 }
 
+void AudioScreen::showBitrate(const QString &path)
+{
+    MP3BitRate->setText(m_tags.getbitrate(path));
+}
+
 bool AudioScreen::runOnSelected()
 {
     const int row = MP3Listbox->itemIndex();
@@ -754,6 +764,7 @@ void AudioScreen::Button9Click()
         const int row = MP3Listbox->itemIndex();
         MP3Listbox->setItemIndex(row + 1 >= count ? 0 : row + 1);
         if (runOnSelected()) {
+            showBitrate(MP3Listbox->SelectedPath());
             SetMP3Selector();
             break;
         }
@@ -844,6 +855,7 @@ void AudioScreen::PlayRandomFile()
             return;
         if (!QFileInfo(file).isFile() || !PlayMP3File(file, true))
             continue;
+        showBitrate(file);
         if (clearCoverFlow)
             clearCoverFlow();
         ChangeMP3Dir(QFileInfo(file).absolutePath());

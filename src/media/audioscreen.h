@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/simplescreen.h"
+#include "media/covers.h"
 #include "media/mp5player.h"
 #include "media/randomwalk.h"
 #include "media/spectrum.h"
@@ -150,8 +151,14 @@ private:
     void faderOff();
     bool runOnSelected(); // plays the selected row when it is a title
 
+    // Shows the bit rate of the title starting: Open, next and random
+    // play do, previous title does not.
+    void showBitrate(const QString &path);
+
     HapticsControl &m_haptics;
     TMP5Player m_player;
+    CoverFinder m_covers; // the stars list is read when the screen is built
+    TagReader m_tags;
     Core *m_core = nullptr;
     QMetaObject::Connection m_chain;
 };

@@ -14,6 +14,7 @@
 #include "support/fakeplatform.h"
 #include "support/slides.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -21,6 +22,10 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <taglib/attachedpictureframe.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
 
 using namespace velmo;
 
@@ -31,6 +36,38 @@ void touch(const QString &path)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+// Silent MPEG-1 Layer III frames at 192 kbit/s, tagged and with a blue
+// front cover inside.
+void taggedTitle(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QByteArray frame(626, '\0');
+    frame[0] = char(0xFF);
+    frame[1] = char(0xFB);
+    frame[2] = char(0xB0);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(frame + frame + frame);
+    f.close();
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    TagLib::MPEG::File file(QFile::encodeName(path).constData(), false);
+    TagLib::ID3v2::Tag *tag = file.ID3v2Tag(true);
+    tag->setTitle("Harbour Wind");
+    tag->setArtist("Aurora Lanes");
+    tag->setTrack(2);
+    auto *apic = new TagLib::ID3v2::AttachedPictureFrame;
+    apic->setType(TagLib::ID3v2::AttachedPictureFrame::FrontCover);
+    apic->setMimeType("image/jpeg");
+    apic->setPicture(TagLib::ByteVector(jpeg.constData(), uint(jpeg.size())));
+    tag->addFrame(apic);
+    QVERIFY(file.save(TagLib::MPEG::File::ID3v2));
 }
 
 // The whole shell with the fake engine on a small library:
@@ -314,6 +351,36 @@ private slots:
         QCOMPARE(s.form->currentScreen(), pageOf(ScreenId::Audio_Select));
         QVERIFY(s.audio->DirActionPanel->isHidden());
         QCOMPARE(s.form->media().Edit10->text(), s.list()->SelectedPath());
+    }
+
+    // Open shows the bit rate, the track lines and the cover inside the
+    // file; the next title shows its own (none); previous leaves the rate.
+    void trackLinesBitRateAndCover()
+    {
+        Shell s;
+        taggedTitle(s.path("Tagged/01 tagged.mp3"));
+        touch(s.path("Tagged/02 plain.mp3"));
+        s.form->SetScreen(pageOf(ScreenId::Audio_Select));
+        QVERIFY(s.audio->ChangeMP3Dir(s.path("Tagged")));
+        s.select(QStringLiteral("01 tagged.mp3"));
+        s.audio->Panel35Click();
+        QCOMPARE(s.engine->current(), s.path("Tagged/01 tagged.mp3"));
+        QCOMPARE(s.audio->TextFader1->text(),
+                 s.path("Tagged") +
+                     QStringLiteral("\n01 tagged\nHarbour Wind\nAurora Lanes\nTrack 2"));
+        QCOMPARE(s.audio->MP3BitRate->text(), QStringLiteral("192 kBit/sec"));
+        const QImage cover = s.audio->PlayMP3Image->pixmap().toImage();
+        QVERIFY(!cover.isNull());
+        QVERIFY(qBlue(cover.pixel(cover.width() / 2, cover.height() / 2)) > 200);
+
+        s.audio->Button9Click();
+        QCOMPARE(s.engine->current(), s.path("Tagged/02 plain.mp3"));
+        QCOMPARE(s.audio->TextFader1->text(), s.path("Tagged") + QStringLiteral("\n02 plain"));
+        QCOMPARE(s.audio->MP3BitRate->text(), QString());
+
+        s.audio->BitBtn2Click();
+        QCOMPARE(s.engine->current(), s.path("Tagged/01 tagged.mp3"));
+        QCOMPARE(s.audio->MP3BitRate->text(), QString());
     }
 };
 
