@@ -41,22 +41,21 @@ private slots:
         QTest::newRow("30 E") << whole << 0.0 << 30.0 << 345.396 << 210.0 << true;
         QTest::newRow("30 N") << whole << 30.0 << 0.0 << 278.5 << 143.104 << true;
         QTest::newRow("far side") << whole << 0.0 << 180.0 << 0.0 << 0.0 << false;
-        QTest::newRow("azimuth 90") << cameraAt(0, 0, 20'000'000, 0, 90) << 0.0 << 30.0 << 278.5
-                                    << 143.104 << true;
-        QTest::newRow("azimuth 45") << cameraAt(0, 0, 20'000'000, 0, 45) << 30.0 << 0.0
-                                    << 231.198 << 162.698 << true;
-        QTest::newRow("tilt 60, 10 N") << cameraAt(0, 0, 20'000'000, 60) << 10.0 << 0.0 << 278.5
-                                       << 200.144 << true;
-        QTest::newRow("tilt 60, 10 S") << cameraAt(0, 0, 20'000'000, 60) << -10.0 << 0.0 << 278.5
-                                       << 223.377 << true;
+        QTest::newRow("azimuth 90")
+            << cameraAt(0, 0, 20'000'000, 0, 90) << 0.0 << 30.0 << 278.5 << 143.104 << true;
+        QTest::newRow("azimuth 45")
+            << cameraAt(0, 0, 20'000'000, 0, 45) << 30.0 << 0.0 << 231.198 << 162.698 << true;
+        QTest::newRow("tilt 60, 10 N")
+            << cameraAt(0, 0, 20'000'000, 60) << 10.0 << 0.0 << 278.5 << 200.144 << true;
+        QTest::newRow("tilt 60, 10 S")
+            << cameraAt(0, 0, 20'000'000, 60) << -10.0 << 0.0 << 278.5 << 223.377 << true;
         const double lat = 48.137, lon = 11.575;
         const double north = lat + 500.0 / globe::kEarthRadius * kDeg;
-        const double east =
-            lon + 500.0 / (globe::kEarthRadius * std::cos(lat / kDeg)) * kDeg;
-        QTest::newRow("500 m north") << cameraAt(lat, lon, 1000) << north << lon << 278.5 << 0.0
-                                     << true;
-        QTest::newRow("500 m east") << cameraAt(lat, lon, 1000) << lat << east << 488.5 << 209.991
-                                    << true;
+        const double east = lon + 500.0 / (globe::kEarthRadius * std::cos(lat / kDeg)) * kDeg;
+        QTest::newRow("500 m north")
+            << cameraAt(lat, lon, 1000) << north << lon << 278.5 << 0.0 << true;
+        QTest::newRow("500 m east")
+            << cameraAt(lat, lon, 1000) << lat << east << 488.5 << 209.991 << true;
         QTest::newRow("500 m north, azimuth 180")
             << cameraAt(lat, lon, 1000, 0, 180) << north << lon << 278.5 << 420.0 << true;
     }
@@ -98,12 +97,10 @@ private slots:
                     continue;
                 const ScreenPoint back = projection.forward(geo->latitude, geo->longitude);
                 QVERIFY(back.visible);
-                QVERIFY2(std::abs(back.x - x) < 1e-4 && std::abs(back.y - y) < 1e-4,
-                         qPrintable(QStringLiteral("%1,%2 -> %3,%4")
-                                        .arg(x)
-                                        .arg(y)
-                                        .arg(back.x)
-                                        .arg(back.y)));
+                QVERIFY2(
+                    std::abs(back.x - x) < 1e-4 && std::abs(back.y - y) < 1e-4,
+                    qPrintable(
+                        QStringLiteral("%1,%2 -> %3,%4").arg(x).arg(y).arg(back.x).arg(back.y)));
                 ++checked;
             }
         }
@@ -158,8 +155,8 @@ private slots:
         QTest::newRow("tilt above") << cameraAt(0, 0, 1000, 90) << cameraAt(0, 0, 1000, 80);
         QTest::newRow("tilt below") << cameraAt(0, 0, 1000, -5) << cameraAt(0, 0, 1000, 0);
         QTest::newRow("azimuth 360") << cameraAt(0, 0, 1000, 0, 360) << cameraAt(0, 0, 1000, 0, 0);
-        QTest::newRow("azimuth -90") << cameraAt(0, 0, 1000, 0, -90)
-                                     << cameraAt(0, 0, 1000, 0, 270);
+        QTest::newRow("azimuth -90")
+            << cameraAt(0, 0, 1000, 0, -90) << cameraAt(0, 0, 1000, 0, 270);
         QTest::newRow("longitude 190") << cameraAt(0, 190, 1000) << cameraAt(0, -170, 1000);
     }
     void cameraLimits()
@@ -195,7 +192,6 @@ private slots:
         QVERIFY2(std::abs(r - expected) < 0.001, qPrintable(QString::number(r, 'f', 4)));
     }
 };
-
 
 QTEST_APPLESS_MAIN(TestGlobeProjection)
 #include "tst_globeprojection.moc"
