@@ -137,7 +137,7 @@ GlobeScreen::GlobeScreen(bool &googleauto, QObject *parent)
 GlobeScreen::~GlobeScreen()
 {
     // The panel shows the engine's view and drives the engine: it goes first.
-    delete GEPanel1;
+    delete m_panel.data();
 }
 
 void GlobeScreen::build(ShellContext &shell)
@@ -249,6 +249,7 @@ void GlobeScreen::createPanel()
 
     TBMW7erMovePanel *googlemover = mover(QStringLiteral("Googlemover"));
     GEPanel1 = new TGEPanel(*m_engine, core, googlemover);
+    m_panel = GEPanel1;
     GEPanel1->setGeometry(1, 1, 638, 478);
     GEPanel1->OnInit = [this] { GEPanel1Init(); };
     QFont font = GEPanel1->font();

@@ -4,6 +4,7 @@
 #include "online/globeengine.h"
 #include "tiles/mapsettings.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -124,6 +125,8 @@ private:
     std::vector<std::unique_ptr<TileSource>> m_tileSources;
     std::unique_ptr<TileStack> m_stack;
     std::optional<GlobeCar> m_car;
+    // The window may go first, and the panel with it.
+    QPointer<TGEPanel> m_panel;
 };
 
 } // namespace velmo
