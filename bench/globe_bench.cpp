@@ -111,12 +111,7 @@ void BM_GlobeDrawPerPixel(benchmark::State &state)
                    : state.range(0) == 1 ? "town, tiles"
                                          : "town, tiles, tilt 60");
 }
-BENCHMARK(BM_GlobeDrawPerPixel)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_GlobeDrawPerPixel)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // A flight as PainterGlobe draws it: two frames at a time on the two cores.
 void BM_GlobeFlightFrames(benchmark::State &state)
