@@ -74,6 +74,7 @@ void TGEPanel::embed()
         if (view) {
             view->setParent(this);
             view->setGeometry(rect());
+            view->setAttribute(Qt::WA_TransparentForMouseEvents, !isEnabled());
             view->show();
             m_view = view;
             version = m_engine.version();
@@ -100,8 +101,11 @@ void TGEPanel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
     // Disabled, the panel lets clicks through to what lies beneath.
-    if (event->type() == QEvent::EnabledChange)
+    if (event->type() == QEvent::EnabledChange) {
         setAttribute(Qt::WA_TransparentForMouseEvents, !isEnabled());
+        if (m_view)
+            m_view->setAttribute(Qt::WA_TransparentForMouseEvents, !isEnabled());
+    }
 }
 
 double TGEPanel::GetCameraAzimuth()

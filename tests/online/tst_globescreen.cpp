@@ -11,6 +11,7 @@
 #include "positioning/gpsprocessor.h"
 #include "positioning/positioning.h"
 #include "shell/application.h"
+#include "shell/mainwindow.h"
 #include "shell/navigator.h"
 #include "shell/startup.h"
 #include "support/fakeglobe.h"
@@ -311,6 +312,34 @@ private slots:
         s.screen().gepaneltimer->fire();
         QCOMPARE(s.screen().gepaneltimer->interval(), 0);
         QVERIFY(!panel->isEnabled());
+    }
+
+    void aDisabledGlobeLetsClicksThroughToTheGlass()
+    {
+        Shell s;
+        s.connect();
+        TForm1 *window = s.app->window();
+        // The car's own menu is not on the display: no cover over the page.
+        window->setDisablePanelVisible(false);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        TGEPanel *panel = s.panel();
+        // Up and left, clear of the virtual controller's panel.
+        const QPoint place = panel->mapTo(window, QPoint(60, 60));
+        // What the pointer hits there, as the window system finds it.
+        const auto clickAt = [&] {
+            QWidget *hit = window->childAt(place);
+            QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, place));
+            return hit;
+        };
+        QCOMPARE(clickAt(), s.globe->heldView());
+        QVERIFY(panel->isEnabled());
+        s.screen().GlassButton1->click();
+        QVERIFY(!panel->isEnabled());
+        // Disabled, the globe's place is the glass: it enables the globe again.
+        QCOMPARE(clickAt(), s.screen().GlassButton1);
+        QVERIFY(panel->isEnabled());
+        QCOMPARE(s.screen().gepaneltimer->interval(), 5000);
     }
 
     void theFollow_data()
