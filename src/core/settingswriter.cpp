@@ -46,6 +46,7 @@ const char *const kOrder[][2] = {
     {"Linux", "CanRecord"},
     {"Map", "TileFile"}, {"Map", "TileServer"}, {"Map", "TileCache"}, {"Map", "TileCacheMB"},
     {"Map", "PlacesFile"},
+    {"Globe", "Texture"},
 };
 // clang-format on
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/settingswriter.h"
 #include "core/simplescreen.h"
 #include "online/functionsscreen.h"
+#include "online/globescreen.h"
 #include "online/onlineip.h"
 #include "online/rssscreen.h"
 #include "online/speechsettings.h"
@@ -188,6 +189,12 @@ void OnlineModule::loadSettings(const IniFile &ini, bool readFailed)
         m_speechSettings->loadSettings();
 }
 
+void OnlineModule::carFix(double latitude, double longitude, double trueCourse)
+{
+    if (m_globe)
+        m_globe->carFix(latitude, longitude, trueCourse);
+}
+
 void OnlineModule::stopSpeech()
 {
     m_speech->StopSpeech();
@@ -208,23 +215,9 @@ void OnlineModule::plug(ShellContext &shell)
 {
     m_shell = &shell;
     HapticsControl &haptics = shell.haptics;
-    const auto optionsClosed = [&haptics](Navigation &) { haptics.SetHaptics(2); };
 
-    auto *globe = new SimpleScreen(
-        ScreenId::GoogleEarth, {"Googlemover", "GEPanel_Mover"},
-        {{"MinMaxGoogleImage1", "Googlemover"}}, "Label59",
-        [&haptics](SimpleScreen &s, Navigation &nav) {
-            nav.setTitleText(nav.mediaCaption(4));
-            s.setTitle(nav.mediaCaption(4));
-            nav.showPage(ScreenId::GoogleEarth);
-            haptics.SetHaptics(2);
-        },
-        this);
-    globe->onMoveOut(QStringLiteral("Googlemover"), toMediaMenu);
-    globe->onMoveOut(QStringLiteral("GEPanel_Mover"), optionsClosed);
-    globe->standIn(QStringLiteral("MinMaxGoogleImage1"), QStringLiteral("Googlemover"),
-                   ScreenId::Media);
-    shell.screens.addScreen(globe);
+    m_globe = new GlobeScreen(settings.googleauto, this);
+    shell.screens.addScreen(m_globe);
 
     m_rss = new RssScreen(*m_speech, this);
     shell.screens.addScreen(m_rss);

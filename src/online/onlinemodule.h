@@ -45,6 +45,7 @@ void writeOnlineSettings(SettingsWriter &w, const OnlineSettings &s);
 
 class ConnectionManager;
 class FunctionsScreen;
+class GlobeScreen;
 class HttpWeatherService;
 class TOnlineIP;
 class TXSman;
@@ -100,6 +101,10 @@ public:
     FunctionsScreen *functions() const { return m_functions; }
     HttpWeatherService *weatherService() const { return m_weatherService; }
 
+    GlobeScreen *globe() const { return m_globe; }
+    // A GPS fix with a position: the globe draws the car and may follow it.
+    void carFix(double latitude, double longitude, double trueCourse);
+
     // Speech for the news, the drivers log and the car's words.
     void stopSpeech() override;
     void speak(const QString &word) override;
@@ -130,6 +135,7 @@ private:
     FunctionsScreen *m_functions = nullptr;
     std::unique_ptr<Speech> m_speech;
     RssScreen *m_rss = nullptr;
+    GlobeScreen *m_globe = nullptr;
     SpeechSettings *m_speechSettings = nullptr;
 };
 

@@ -278,6 +278,10 @@ void Application::wireSubsystems()
         tacho->HeartMachine1->setChart(m_positioning->positioning().processor().HeartMachine1);
         tacho->Label109->setText(labels.Label109);
     });
+    connect(&pos.processor(), &GpsProcessor::fixTaken, m_online,
+            [this](const GPSPosition &fix, double course) {
+                m_online->carFix(fix.Latitude, fix.Longitude, course);
+            });
     connect(&pos.warner(), &SpeedCamWarner::switched, bar,
             &StatusBarWidgets::setSpeedShieldVisible);
     connect(bar, &StatusBarWidgets::dateLabelClicked, &pos.warner(),

@@ -3,6 +3,7 @@
 // Silent on success; any file that cannot be written is reported on stderr and the
 // exit code is non-zero, so a broken build never ships a half-painted skin.
 
+#include "globetexture.h"
 #include "outputfolder.h"
 #include "skinpictures.h"
 #include "sounds.h"
@@ -46,6 +47,7 @@ int main(int argc, char **argv)
     velmo::skingen::writeSkin(out);
     velmo::skingen::writeWeatherIcons(out);
     velmo::skingen::writeProgramFolderPictures(out);
+    velmo::skingen::writeGlobeTexture(out);
     velmo::skingen::writeSounds(out);
 
     if (!out.errors().isEmpty()) {

@@ -54,10 +54,13 @@ void OutputFolder::writeImage(const QString &relativePath, const QImage &image)
     } else {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, suffix == QLatin1String("jpg") ? "JPEG" : "BMP");
+        const char *format = suffix == QLatin1String("jpg")   ? "JPEG"
+                             : suffix == QLatin1String("png") ? "PNG"
+                                                              : "BMP";
+        QImageWriter writer(&buffer, format);
         if (suffix == QLatin1String("jpg"))
             writer.setQuality(92);
-        else if (suffix != QLatin1String("bmp")) {
+        else if (suffix != QLatin1String("bmp") && suffix != QLatin1String("png")) {
             m_errors << QStringLiteral("no picture format for %1").arg(relativePath);
             return;
         }
