@@ -37,6 +37,20 @@ int main(int argc, char **argv)
                                 QStringLiteral("Liberation Sans Narrow"),
                                 QStringLiteral("DejaVu Sans")});
 
+    // SIGTERM and SIGINT take the same road as closing the window. The
+    // handlers go in before anything else: a signal that comes while the
+    // shell is still starting waits in the pipe and is served once the shell
+    // runs and can save its settings, instead of ending it unsaved.
+    const bool signalsCaught = ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0;
+    if (signalsCaught) {
+        struct sigaction sa = {};
+        sa.sa_handler = onSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &sa, nullptr);
+        sigaction(SIGINT, &sa, nullptr);
+    }
+
     const QStringList arguments = app.arguments();
     const velmo::CommandLine cl = velmo::CommandLine::parse(arguments);
     velmo::ProgramFolderChoice choice;
@@ -55,8 +69,12 @@ int main(int argc, char **argv)
     QObject::connect(&shell, &velmo::Application::quitRequested, &app, &QApplication::quit,
                      Qt::QueuedConnection);
 
-    // SIGTERM and SIGINT take the same road as closing the window.
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+    shell.FormCreate();
+    // A missing skin file was reported: end without ever showing the shell.
+    if (shell.terminateRequested())
+        return 1;
+    form.show();
+    if (signalsCaught) {
         auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form] {
             char byte;
@@ -64,18 +82,6 @@ int main(int argc, char **argv)
             form.close();
             QCoreApplication::quit();
         });
-        struct sigaction sa = {};
-        sa.sa_handler = onSignal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        sigaction(SIGTERM, &sa, nullptr);
-        sigaction(SIGINT, &sa, nullptr);
     }
-
-    shell.FormCreate();
-    // A missing skin file was reported: end without ever showing the shell.
-    if (shell.terminateRequested())
-        return 1;
-    form.show();
     return app.exec();
 }

@@ -904,9 +904,9 @@ private slots:
         velmo.setProcessEnvironment(env);
         velmo.start(QStringLiteral(VELMO_BINARY), {QStringLiteral("--home"), home.path()});
         QVERIFY(velmo.waitForStarted());
-        // The shell is up once it has filled its program folder and settled.
+        // Terminated while still starting (its program folder just filled):
+        // the signal waits until the shell runs, which then saves on its way out.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.filePath(QStringLiteral("exit.wav"))), 10000);
-        QTest::qWait(1500);
         QVERIFY(!QFile::exists(home.filePath(QStringLiteral("VelmoA.ini"))));
         velmo.terminate();
         QVERIFY(velmo.waitForFinished(10000));
