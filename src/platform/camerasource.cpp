@@ -58,8 +58,11 @@ bool saveBitmap(const QImage &picture, const QString &path, QString *reason)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    // A BMP holds no alpha worth keeping: the camera's pictures are opaque.
-    if (!picture.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP")) {
+    // Opaque pictures (every camera's) become 24-bit BMPs as they are; one
+    // with alpha is made opaque first.
+    const QImage opaque =
+        picture.hasAlphaChannel() ? picture.convertToFormat(QImage::Format_RGB32) : picture;
+    if (!opaque.save(&buffer, "BMP")) {
         if (reason)
             *reason = QStringLiteral("cannot encode the picture");
         return false;
