@@ -168,8 +168,10 @@ void CameraScreen::build(ShellContext &shell)
 
 void CameraScreen::layoutVideo()
 {
-    QWidget *panel = mover(kMover);
-    const int w = panel->width() - kStripWidth - 2 * kMargin;
+    TBMW7erMovePanel *panel = mover(kMover);
+    // Slid in, the panel stands at MinLeft: what lies beyond the page is not seen.
+    const int seen = std::min(panel->width(), page()->width() - panel->MinLeft());
+    const int w = seen - kStripWidth - 2 * kMargin;
     const int h = panel->height() - kStatusHeight - 3 * kMargin;
     videoarea->setGeometry(kStripWidth + kMargin, kMargin, w, h);
     VideoLabel->setGeometry(kStripWidth + kMargin, 2 * kMargin + h, w, kStatusHeight);
@@ -177,7 +179,7 @@ void CameraScreen::layoutVideo()
 
 bool CameraScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == mover(kMover) && event->type() == QEvent::Resize)
+    if ((watched == mover(kMover) || watched == page()) && event->type() == QEvent::Resize)
         layoutVideo();
     // The page gives way to another screen: its camera closes.
     if (watched == page() && event->type() == QEvent::Hide && !m_dialog)

@@ -10,6 +10,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace velmo {
 
 namespace {
@@ -30,13 +32,17 @@ CameraDialog::CameraDialog(Kind kind, CameraScreen &screen, QWidget *parent)
     setObjectName(QString::fromLatin1(kTitles[kind]).remove(QLatin1Char(' ')));
     setWindowTitle(QString::fromLatin1(kTitles[kind]));
     setStyleSheet(QStringLiteral(
-        "QDialog { background: #10161b; } QLabel { color: #dfe8ef; font-size: 12px; }"
+        "QDialog { background: #10161b; border: 2px solid #5d7384; } QLabel { color: #dfe8ef; "
+        "font-size: 12px; }"
         "QPushButton, QListWidget { background: #1a232b; color: #dfe8ef; font-size: 12px; "
         "border: 1px solid #5d7384; padding: 2px 6px; }"
         "QPushButton:focus, QSlider:focus { border: 2px solid #ff8000; }"
         "QListWidget::item:selected { background: #ff8000; color: black; }"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
+    auto *title = plainLabel(QString::fromLatin1(kTitles[kind]), this);
+    title->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold;"));
+    layout->addWidget(title);
     deviceLabel = plainLabel(QString(), this);
     deviceLabel->setObjectName(QStringLiteral("cameraDevice"));
     deviceLabel->setWordWrap(true);
@@ -154,7 +160,23 @@ void CameraDialog::chooseSize(const QString &text)
 
 void CameraDialog::step(int direction)
 {
-    focusNextPrevChild(direction > 0);
+    // The dialog's own controls only, in their order, without wrap.
+    QList<QWidget *> ring;
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (w->focusPolicy() & Qt::TabFocus && w->isVisibleTo(this) && w->isEnabled())
+            ring << w;
+    }
+    if (ring.isEmpty())
+        return;
+    // As they are read: top to bottom, left to right.
+    std::stable_sort(ring.begin(), ring.end(), [this](QWidget *a, QWidget *b) {
+        const QPoint pa = a->mapTo(this, QPoint());
+        const QPoint pb = b->mapTo(this, QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    const qsizetype at = ring.indexOf(focusWidget());
+    const qsizetype next = at < 0 ? 0 : std::clamp<qsizetype>(at + direction, 0, ring.size() - 1);
+    ring[next]->setFocus(Qt::TabFocusReason);
 }
 
 void CameraDialog::keyPressEvent(QKeyEvent *event)
@@ -215,7 +237,10 @@ void CameraSettings::openDialog(CameraDialog::Kind kind)
         m_dialog->reject();
     m_screen.holdForDialog(true);
     m_screen.StartCamera();
+    // Over the shell's window, inside it: the shell keeps its own window in
+    // front of every other, and the controller's keys reach it there.
     auto *dialog = new CameraDialog(kind, m_screen, window());
+    dialog->setWindowFlags(Qt::Widget);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_dialog = dialog;
     connect(dialog, &QDialog::finished, this, [this, dialog] {
@@ -226,7 +251,11 @@ void CameraSettings::openDialog(CameraDialog::Kind kind)
         m_screen.videoarea->hide();
         m_dialog = nullptr;
     });
-    dialog->open();
+    const QSize size = dialog->size();
+    dialog->move((window()->width() - size.width()) / 2, (window()->height() - size.height()) / 2);
+    dialog->show();
+    dialog->raise();
+    dialog->step(+1);
 }
 
 void CameraSettings::hideEvent(QHideEvent *)
