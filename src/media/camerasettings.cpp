@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -92,6 +93,17 @@ void CameraDialog::refresh()
     if (m_filled)
         return;
     m_filled = true;
+    // The device's controls take the focus first, once they are there.
+    const auto focusFirst = qScopeGuard([this] {
+        // New controls show with the next event round; they are wanted now.
+        for (QWidget *w : m_body->findChildren<QWidget *>()) {
+            if (!w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                w->show();
+        }
+        layout()->activate();
+        if (const QList<QWidget *> ring = focusRing(); !ring.isEmpty())
+            ring.first()->setFocus(Qt::OtherFocusReason);
+    });
     if (m_kind == Options) {
         const QList<CameraControl> controls = source->controls();
         if (controls.isEmpty())
@@ -158,22 +170,28 @@ void CameraDialog::chooseSize(const QString &text)
     m_screen.StartCamera();
 }
 
-void CameraDialog::step(int direction)
+QList<QWidget *> CameraDialog::focusRing() const
 {
-    // The dialog's own controls only, in their order, without wrap.
+    // The dialog's own controls only, as they are read: top to bottom, left to right.
     QList<QWidget *> ring;
     for (QWidget *w : findChildren<QWidget *>()) {
         if (w->focusPolicy() & Qt::TabFocus && w->isVisibleTo(this) && w->isEnabled())
             ring << w;
     }
-    if (ring.isEmpty())
-        return;
-    // As they are read: top to bottom, left to right.
     std::stable_sort(ring.begin(), ring.end(), [this](QWidget *a, QWidget *b) {
         const QPoint pa = a->mapTo(this, QPoint());
         const QPoint pb = b->mapTo(this, QPoint());
         return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
     });
+    return ring;
+}
+
+void CameraDialog::step(int direction)
+{
+    const QList<QWidget *> ring = focusRing();
+    if (ring.isEmpty())
+        return;
+    // No wrap at either end.
     const qsizetype at = ring.indexOf(focusWidget());
     const qsizetype next = at < 0 ? 0 : std::clamp<qsizetype>(at + direction, 0, ring.size() - 1);
     ring[next]->setFocus(Qt::TabFocusReason);

@@ -40,6 +40,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QList<QWidget *> focusRing() const;
     void refresh();
     void chooseSize(const QString &text);
 

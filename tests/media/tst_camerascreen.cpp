@@ -3,6 +3,7 @@
 #include "core/core.h"
 #include "core/inifile.h"
 #include "core/keycodes.h"
+#include "core/settingspages.h"
 #include "core/timers.h"
 #include "input/dispatcher.h"
 #include "media/camerascreen.h"
@@ -11,6 +12,8 @@
 #include "shell/application.h"
 #include "shell/mainwindow.h"
 #include "shell/navigator.h"
+#include "shell/settingsnotebook.h"
+#include "shell/settingsscreen.h"
 #include "shell/startup.h"
 #include "support/fakecamera.h"
 #include "support/fakeplatform.h"
@@ -411,6 +414,45 @@ private slots:
         // The car's push turns the settings page; the dialog and camera end.
         dialog->reject();
         QVERIFY(!camera->isRunning());
+        QVERIFY(!page->dialog());
+    }
+
+    // With the car's controller: the turn walks the dialog, the back push
+    // leaves the settings and ends the dialog and its camera.
+    void theControllerWalksAndLeavesADialog()
+    {
+        Shell s({{"/dev/video0", Way::Works, {}}});
+        s.app->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.app->window()));
+        s.app->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.app->window()));
+        s.app->SetScreen(pageOf(ScreenId::Settings));
+        auto *settings =
+            qobject_cast<SettingsScreen *>(s.app->navigator().screen(ScreenId::Settings));
+        settings->notebook()->showPage(notebook::RearCam);
+        CameraSettings *page = s.app->window()->findChild<CameraSettings *>();
+        QVERIFY(page->isVisible());
+        page->findChild<QPushButton *>(QStringLiteral("Button72"))->click();
+        FakeCamera *camera = s.last();
+        camera->deliver();
+        CameraDialog *dialog = page->dialog();
+        QVERIFY(dialog->isVisible());
+        QTRY_VERIFY(dialog->focusWidget());
+        QCOMPARE(dialog->focusWidget()->objectName(), QStringLiteral("Brightness"));
+        s.app->dispatcher().PressKey(vk::F8);
+        QCOMPARE(dialog->focusWidget()->objectName(), QStringLiteral("Contrast"));
+        s.app->dispatcher().PressKey(vk::F9);
+        s.app->dispatcher().PressKey(vk::F9); // no wrap at the top
+        QCOMPARE(dialog->focusWidget()->objectName(), QStringLiteral("Brightness"));
+
+        QPointer<CameraDialog> gone(dialog);
+        s.app->dispatcher().PressKey(vk::F3);
+        s.app->dispatcher().PressKey(vk::Q);
+        MinMaxWheel *knob = settings->wheel(QStringLiteral("MinMaxSettingsImage1"));
+        for (int i = 0; i < 500 && knob->isAnimating(); ++i)
+            knob->animationTick();
+        QVERIFY(!camera->isRunning());
+        QTRY_VERIFY(!gone);
         QVERIFY(!page->dialog());
     }
 
