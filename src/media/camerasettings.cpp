@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -129,11 +130,11 @@ void CameraDialog::refresh()
             sizeList = new QListWidget(m_body);
             sizeList->setObjectName(QStringLiteral("cameraSizes"));
             m_bodyLayout->addWidget(sizeList);
-            connect(sizeList, &QListWidget::itemActivated, this,
-                    [this](QListWidgetItem *item) { chooseSize(item->text()); });
-            connect(sizeList, &QListWidget::itemClicked, this,
-                    [this](QListWidgetItem *item) { chooseSize(item->text()); });
+            // The row chosen is taken at once, by mouse, arrow keys or the
+            // controller's turn.
+            connect(sizeList, &QListWidget::currentTextChanged, this, &CameraDialog::chooseSize);
         }
+        const QSignalBlocker quiet(sizeList);
         sizeList->clear();
         sizeList->addItem(kDefaultSize);
         for (const QSize &size : source->offeredSizes())
@@ -161,6 +162,8 @@ void CameraDialog::refresh()
 
 void CameraDialog::chooseSize(const QString &text)
 {
+    if (text.isEmpty())
+        return;
     const QString size = text == kDefaultSize ? QString() : text;
     if (size == m_screen.CameraSize)
         return;
@@ -188,6 +191,12 @@ QList<QWidget *> CameraDialog::focusRing() const
 
 void CameraDialog::step(int direction)
 {
+    // On the size list the turn moves its row.
+    if (sizeList && sizeList->hasFocus() && sizeList->count() > 0) {
+        sizeList->setCurrentRow(
+            std::clamp(sizeList->currentRow() + direction, 0, int(sizeList->count()) - 1));
+        return;
+    }
     const QList<QWidget *> ring = focusRing();
     if (ring.isEmpty())
         return;

@@ -467,7 +467,7 @@ private slots:
         QCOMPARE(list->count(), 3);
         QCOMPARE(list->item(2)->text(), QStringLiteral("640x480"));
         QCOMPARE(list->currentItem()->text(), QStringLiteral("Device default"));
-        emit list->itemActivated(list->item(1));
+        list->setCurrentRow(1);
         QCOMPARE(s.camera().CameraSize, QStringLiteral("320x240"));
         QCOMPARE(s.sizes.last(), QSize(320, 240));
         QVERIFY(s.last()->isRunning());
