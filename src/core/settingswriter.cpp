@@ -43,6 +43,7 @@ const char *const kOrder[][2] = {
     {"Ports", "COM1"}, {"Ports", "COM2"}, {"Ports", "COM3"}, {"Ports", "COM4"},
     {"Ports", "COM5"}, {"Ports", "COM6"}, {"Ports", "COM7"},
     {"Linux", "DesktopCommand"},
+    {"Linux", "CameraDevice"}, {"Linux", "CameraSize"},
     {"Linux", "CanRecord"},
     {"Map", "TileFile"}, {"Map", "TileServer"}, {"Map", "TileCache"}, {"Map", "TileCacheMB"},
     {"Map", "PlacesFile"},

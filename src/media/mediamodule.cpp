@@ -12,6 +12,7 @@
 #include "core/settingswriter.h"
 #include "core/simplescreen.h"
 #include "media/audioscreen.h"
+#include "media/camerascreen.h"
 #include "platform/gstaudioengine.h"
 
 #include <QDir>
@@ -333,20 +334,7 @@ void MediaModule::plug(ShellContext &shell)
                    ScreenId::Media);
     shell.screens.addScreen(films);
 
-    auto *camera = new SimpleScreen(
-        ScreenId::Camera, {"cameramover"}, {{"MinMaxCamera1", "cameramover"}}, {},
-        [](SimpleScreen &s, Navigation &nav) {
-            nav.showPage(ScreenId::Camera);
-            s.mover(QStringLiteral("cameramover"))->MoveIn();
-        },
-        this);
-    camera->onMoveOut(QStringLiteral("cameramover"), [](Navigation &nav) {
-        nav.SetScreen(ScreenId::Start);
-        nav.repaint();
-    });
-    camera->standIn(QStringLiteral("MinMaxCamera1"), QStringLiteral("cameramover"), ScreenId::Start,
-                    QStringLiteral("Rear camera"));
-    shell.screens.addScreen(camera);
+    shell.screens.addScreen(new CameraScreen(this));
 
     auto *fileman = new SimpleScreen(
         ScreenId::FileMan, {}, {}, {}, [](SimpleScreen &, Navigation &) {}, this);
