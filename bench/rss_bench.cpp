@@ -23,6 +23,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <benchmark/benchmark.h>
 
@@ -295,8 +296,8 @@ public:
     }
 };
 
-// Pictures fetched into the cache (each answer decoded to be sure it is a
-// picture) and decoded at the shown size, two new ones (an item's logo and
+// Pictures fetched into the cache (each answer checked to be a picture)
+// and decoded at the shown size on a worker, two new ones (an item's logo and
 // photo) every 100 ms; the screen itself asks for two per item shown.
 void BM_GapPictures(benchmark::State &state)
 {
@@ -317,10 +318,15 @@ void BM_GapPictures(benchmark::State &state)
                 cache.fetch(
                     url,
                     [&](const QString &file) {
-                        QImageReader reader(file);
-                        reader.setAllocationLimit(64);
-                        reader.setScaledSize(QSize(226, 150));
-                        loaded += reader.read().isNull() ? 0 : 1;
+                        // Decoded off the UI thread, as the screen does.
+                        QtConcurrent::run([file] {
+                            QImageReader reader(file);
+                            reader.setAllocationLimit(64);
+                            reader.setScaledSize(QSize(226, 150));
+                            return reader.read();
+                        }).then(&network, [&loaded](const QImage &image) {
+                            loaded += image.isNull() ? 0 : 1;
+                        });
                     },
                     &path);
             }

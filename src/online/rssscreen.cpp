@@ -14,11 +14,13 @@
 
 #include <QEvent>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace velmo {
 
@@ -382,7 +384,23 @@ void RssScreen::loadPhoto(const QString &url, const QString &path)
         return; // a late picture for an item no longer shown
     if (QFileInfo(path).size() <= 0)
         return;
-    const QImage photo = readPicture(path, QSize(kPhotoWidth, kPhotoHeight), Qt::IgnoreAspectRatio);
+    // A camera photo takes milliseconds to decode: off the user-interface
+    // thread, so keys and timers do not wait for it. The picture is shown
+    // only if its item still is.
+    const int serial = m_itemSerial;
+    auto *decoded = new QFutureWatcher<QImage>(this);
+    connect(decoded, &QFutureWatcher<QImage>::finished, this, [this, decoded, serial, url, path] {
+        decoded->deleteLater();
+        if (serial != m_itemSerial || url != reader.CurrentPhotoURL)
+            return;
+        showPhoto(decoded->result(), path);
+    });
+    decoded->setFuture(QtConcurrent::run(readPicture, path, QSize(kPhotoWidth, kPhotoHeight),
+                                         Qt::IgnoreAspectRatio));
+}
+
+void RssScreen::showPhoto(const QImage &photo, const QString &path)
+{
     if (photo.isNull()) {
         debugLine(m_shell->core, QStringLiteral("Error with rssphoto=") + path);
         return;

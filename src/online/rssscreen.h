@@ -103,6 +103,7 @@ private:
     void layoutArticle();
     void loadLogo(const QString &path);
     void loadPhoto(const QString &url, const QString &path);
+    void showPhoto(const QImage &photo, const QString &path);
     QString lookupPicture(const QString &url, std::function<void(const QString &)> late);
     void speakShown();
     QWidget *windowChild(const char *name) const;
