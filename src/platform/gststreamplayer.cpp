@@ -207,17 +207,20 @@ void GstStreamPlayer::handle(GstMessage *message)
             const QString type = headerValue(gst_value_get_structure(response), "Content-Type");
             m_status.contentType = type.section(u';', 0, 0).trimmed().toLower();
         }
+        // A connection that failed is reported here too, with no HTTP status.
+        if (code < 100) {
+            m_status.httpStatus = 0;
+            break;
+        }
         m_answered = true;
-        if (m_status.state == State::Connecting && (code == 0 || (code >= 200 && code < 300)))
+        if (m_status.state == State::Connecting && code >= 200 && code < 300)
             m_status.state = State::Buffering;
         break;
     }
     case GST_MESSAGE_BUFFERING: {
         int percent = 0;
         gst_message_parse_buffering(message, &percent);
-        m_answered = true;
-        if (m_status.state == State::Connecting || m_status.state == State::Buffering) {
-            m_status.state = State::Buffering;
+        if (m_status.state == State::Buffering) {
             m_status.bufferPercent = percent;
         }
         break;
@@ -271,15 +274,17 @@ void GstStreamPlayer::handle(GstMessage *message)
             if (m.hasMatch())
                 m_status.httpStatus = m.captured(1).toInt();
         }
+        // Whatever element reports first, a station that never sent HTTP
+        // headers did not answer.
         Failure failure = Failure::NotAudio;
         if (m_status.state == State::Playing)
             failure = Failure::Lost;
+        else if (!m_answered)
+            failure = Failure::NoAnswer;
         else if (m_status.httpStatus >= 300)
             failure = Failure::HttpStatus;
         else if (resource)
-            failure = m_answered && m_status.httpStatus ? Failure::Lost : Failure::NoAnswer;
-        else if (!m_answered)
-            failure = Failure::NoAnswer;
+            failure = Failure::Lost;
         fail(failure, detail);
         break;
     }
