@@ -32,7 +32,8 @@ QStringList pictureNames(const QString &folder)
 {
     const QDir dir(folder);
     QStringList names;
-    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase)) {
+    for (const QFileInfo &info :
+         dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase)) {
         if (info.fileName().endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive))
             names << info.fileName();
     }

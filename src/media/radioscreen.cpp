@@ -54,8 +54,8 @@ QLabel *makePicture(QWidget *parent, const QString &name, const QRect &rect)
 
 WebRadioScreen::WebRadioScreen(StreamPlayer &player, QObject *parent)
     : SimpleScreen(
-          ScreenId::Webradio, {kList, kPlayer, QStringLiteral("BMW7erMovePanel2")},
-          {{kListWheel, kList}, {kPlayWheel, kPlayer}}, QStringLiteral("Label105"),
+          ScreenId::Webradio, {kList, kPlayer}, {{kListWheel, kList}, {kPlayWheel, kPlayer}},
+          QStringLiteral("Label105"),
           [](SimpleScreen &s, Navigation &nav) {
               nav.showPage(ScreenId::Webradio);
               s.setTitle(nav.mediaCaption(2));
@@ -89,13 +89,13 @@ void WebRadioScreen::build(ShellContext &shell)
             [this] { PlayStation(); });
 
     TBMW7erMovePanel *player = mover(kPlayer);
-    channel = makeLabel(player, QStringLiteral("channel"), QRect(90, 16, 520, 36), 26);
-    Image38 = makePicture(player, QStringLiteral("Image38"), QRect(90, 64, 200, 150));
-    Label100 = makeLabel(player, QStringLiteral("Label100"), QRect(310, 64, 300, 150), 22);
+    channel = makeLabel(player, QStringLiteral("channel"), QRect(90, 56, 460, 36), 26);
+    Image38 = makePicture(player, QStringLiteral("Image38"), QRect(90, 100, 200, 150));
+    Label100 = makeLabel(player, QStringLiteral("Label100"), QRect(300, 100, 260, 150), 22);
     Label100->setWordWrap(true);
     Label100->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image39 = makePicture(player, QStringLiteral("Image39"), QRect(90, 226, 200, 150));
-    Label102 = makeLabel(player, QStringLiteral("Label102"), QRect(310, 330, 300, 32), 20);
+    Image39 = makePicture(player, QStringLiteral("Image39"), QRect(90, 262, 200, 150));
+    Label102 = makeLabel(player, QStringLiteral("Label102"), QRect(300, 380, 260, 32), 20);
     for (const char *name : {"channel", "Label100", "Label102"})
         shell.colours->addColourRule(
             {QString::fromLatin1(name), ColorRole::Font, ColorSource::MenuText});
@@ -115,12 +115,11 @@ void WebRadioScreen::build(ShellContext &shell)
 
 void WebRadioScreen::readStations()
 {
-    // Read once at start: a missing or unreadable file leaves the list empty.
+    // Read once at start: a missing or unreadable file leaves the list empty
+    // (the shell's start-up reports it with the other list files).
     Core &core = shell()->core;
     QStringList lines;
-    core.guarded("0006", [&] {
-        return readTextLines(core.programFile(QStringLiteral("url/stations.ini")), &lines);
-    });
+    readTextLines(core.programFile(QStringLiteral("url/stations.ini")), &lines);
     stationList = radio::parseStations(lines);
     BMW7erListbox_webradio->clear();
     for (const radio::Station &s : std::as_const(stationList))
@@ -256,7 +255,9 @@ void WebRadioScreen::WinampTimerTimer()
                 picture = shell()->core.ProgramFolder + QStringLiteral("stars/") + stars.at(star);
                 showPicture(Image39, picture);
             }
-            if (radio::logsTitle(t))
+            // The station's name or address stands in until its first
+            // title: shown and looked up, but no title to log.
+            if (m_tuner->hasTitleTag() && radio::logsTitle(t))
                 AppendRadioLog(radio::logEntry(t, picture));
         }
     }

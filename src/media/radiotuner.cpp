@@ -193,6 +193,11 @@ QString RadioTuner::title() const
     return m_playing.toString();
 }
 
+bool RadioTuner::hasTitleTag() const
+{
+    return !m_player.status().title.trimmed().isEmpty();
+}
+
 int RadioTuner::kbits() const
 {
     return radio::kilobits(m_player.status().nominalBitrate, m_player.status().bitrate);

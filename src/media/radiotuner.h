@@ -38,6 +38,8 @@ public:
     QString failureText() const;
     // The stream's title tag, else its name tag, else the address played.
     QString title() const;
+    // Whether title() is the stream's own title tag (not its name or address).
+    bool hasTitleTag() const;
     int kbits() const;
     int khz() const;
     QUrl playingAddress() const { return m_playing; }

@@ -190,7 +190,8 @@ private slots:
         QVERIFY(!s.radio->Image39->isVisibleTo(s.playerPanel()));
         s.says(Shell::playing(QStringLiteral("Beta Band - Second Wind"), 192000, 48000));
         QCOMPARE(s.radio->Label102->text(), QStringLiteral("192 kB/sec  48 kHz"));
-        // No title tag: the name; a title that is an address is looked up only.
+        // No title tag: the name, looked up but not logged; a title that is
+        // an address likewise.
         s.says(Shell::playing(QString()));
         QCOMPARE(s.radio->Label100->text(), QStringLiteral("Velmo Demo"));
         s.says(Shell::playing(QStringLiteral("http://alpha artist.example/")));
@@ -204,7 +205,6 @@ private slots:
             s.logLines(),
             QStringList({logged("Alpha Artist - First Light " + alpha),
                          logged("### no image found in stars dir for Beta Band - Second Wind "),
-                         logged("### no image found in stars dir for Velmo Demo "),
                          logged("Alpha Artist - First  Light " + alpha)}));
         QVERIFY(s.radio->Memo1.isEmpty());
     }
