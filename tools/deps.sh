@@ -14,6 +14,7 @@ packages=(
     libespeak-ng-dev espeak-ng-data qt6-image-formats-plugins
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa gstreamer1.0-tools
+    glib-networking
     libtag1-dev
     can-utils iproute2
 )
