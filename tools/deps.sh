@@ -15,6 +15,7 @@ packages=(
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa gstreamer1.0-tools
     gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav dvdauthor
+    glib-networking
     libtag1-dev
     can-utils iproute2
 )

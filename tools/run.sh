@@ -63,8 +63,15 @@ fi
 # first start, so the server is given the bundled news until then.
 news_root="$home"
 [ -d "$home/news" ] || news_root="$build/defaultdata"
+# The same server is the demo radio station (url/stations.ini names it).
 "$build/tools/demostation/velmo_demostation" "$news_root" 47810 &
-helpers+=($!)
+station=$!
+sleep 0.5
+if kill -0 "$station" 2>/dev/null; then
+    helpers+=($station)
+else
+    echo "The demo news and radio station could not start (port 47810 busy?); running without it." >&2
+fi
 
 if [ -n "${DISPLAY:-}" ]; then
     "${velmo[@]}"

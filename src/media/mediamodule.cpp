@@ -13,7 +13,9 @@
 #include "core/simplescreen.h"
 #include "media/audioscreen.h"
 #include "media/camerascreen.h"
+#include "media/radioscreen.h"
 #include "platform/gstaudioengine.h"
+#include "platform/gststreamplayer.h"
 
 #include <QDir>
 #include <QLabel>
@@ -50,6 +52,18 @@ private:
 } // namespace
 
 std::function<AudioEngine *(QObject *)> MediaModule::engineFactory;
+std::function<StreamPlayer *(QObject *)> MediaModule::streamPlayerFactory;
+
+void MediaModule::stopRadio()
+{
+    if (m_radio)
+        m_radio->stopRadio();
+}
+
+void MediaModule::closeWinamp()
+{
+    stopRadio();
+}
 
 bool MediaModule::audioPlayingOrPaused() const
 {
@@ -298,7 +312,10 @@ void MediaModule::plug(ShellContext &shell)
     m_audio->defaultCover = [this] { return settings.Edit2; };
     m_audio->cubeRotates = [this] { return settings.cuberotate; };
     m_audio->log = [&core](const QString &line) { core.LogSystemLine(line); };
-    m_audio->stopOtherPlayers = [this] { MovieActive = false; };
+    m_audio->stopOtherPlayers = [this] {
+        MovieActive = false;
+        stopRadio();
+    };
     m_audio->showFileManagerPath = [this](const QString &path) {
         if (Edit10)
             Edit10->setText(path);
@@ -360,23 +377,15 @@ void MediaModule::plug(ShellContext &shell)
     Panel106->setTextFormat(Qt::PlainText);
     Panel106->setGeometry(40, 230, 560, 32);
 
-    auto *radio = new SimpleScreen(
-        ScreenId::Webradio, {"InternetradioMover", "WebradioPlayerMover", "BMW7erMovePanel2"},
-        {{"MinMaxWebRadioImage1", "InternetradioMover"},
-         {"MinMaxWebPlayRadioImage1", "WebradioPlayerMover"}},
-        "Label105",
-        [](SimpleScreen &s, Navigation &nav) {
-            nav.showPage(ScreenId::Webradio);
-            s.setTitle(nav.mediaCaption(2));
-        },
-        this);
-    radio->onMoveOut(QStringLiteral("InternetradioMover"), [](Navigation &nav) {
-        nav.SetScreen(ScreenId::Media);
-        nav.repaint();
-    });
-    radio->standIn(QStringLiteral("MinMaxWebRadioImage1"), QStringLiteral("InternetradioMover"),
-                   ScreenId::Media);
-    shell.screens.addScreen(radio);
+    m_stream = streamPlayerFactory ? streamPlayerFactory(this)
+                                   : new GstStreamPlayer(GstStreamPlayer::Options{}, this);
+    m_radio = new WebRadioScreen(*m_stream, this);
+    m_radio->stopOtherPlayers = [this] {
+        stopAudio();
+        if (stopFilm)
+            stopFilm();
+    };
+    shell.screens.addScreen(m_radio);
 }
 
 } // namespace velmo

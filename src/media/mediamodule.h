@@ -17,6 +17,8 @@ class AudioScreen;
 class Core;
 class FolderField;
 class SimpleScreen;
+class StreamPlayer;
+class WebRadioScreen;
 
 // The media subsystem's own keys of the settings file.
 struct MediaSettings
@@ -82,6 +84,19 @@ public:
     // A film is playing: the film library's entry shows the player instead.
     bool MovieActive = false;
 
+    // The web radio: its stream player comes from here; empty: GStreamer.
+    // Tests put a fake here.
+    static std::function<StreamPlayer *(QObject *parent)> streamPlayerFactory;
+    WebRadioScreen *radio() const { return m_radio; }
+    StreamPlayer *streamPlayer() const { return m_stream; }
+    // The station and its timer stop (music or a film starting).
+    void stopRadio();
+    // At exit and restart: the station stops.
+    void closeWinamp() override;
+    // What stops a playing film when a station starts; the film player fills
+    // it in, until then it stays empty.
+    std::function<void()> stopFilm;
+
     // The library folders and players on the settings page "Dirs stuff".
     FolderField *field(const QString &editName) const;
 
@@ -96,6 +111,8 @@ private:
     MediaSettings m_defaults;
     AudioEngine *m_engine = nullptr;
     AudioScreen *m_audio = nullptr;
+    StreamPlayer *m_stream = nullptr;
+    WebRadioScreen *m_radio = nullptr;
     QList<FolderField *> m_fields;
 };
 

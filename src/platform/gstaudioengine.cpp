@@ -1,5 +1,7 @@
 #include "platform/gstaudioengine.h"
 
+#include "platform/gstaudiosink.h"
+
 #include <gst/gst.h>
 
 #include <QFileInfo>
@@ -14,12 +16,6 @@ constexpr int kPrerollSeconds = 3;
 constexpr int kBusPollMs = 20;
 // playbin's flags: audio, software volume; no video, no subtitles.
 constexpr int kAudioOnlyFlags = 0x02 | 0x10;
-
-QString missingElement(const char *element, const char *package)
-{
-    return QStringLiteral("GStreamer element \"%1\" is missing (Debian package %2)")
-        .arg(QLatin1String(element), QLatin1String(package));
-}
 
 QString errorText(GstMessage *message)
 {
@@ -63,7 +59,7 @@ bool GstAudioEngine::build()
     gst_init(nullptr, nullptr);
     m_playbin = gst_element_factory_make("playbin", nullptr);
     if (!m_playbin) {
-        emit logLine(missingElement("playbin", "gstreamer1.0-plugins-base"));
+        emit logLine(missingGstElement("playbin", "gstreamer1.0-plugins-base"));
         return false;
     }
     g_object_set(m_playbin, "flags", kAudioOnlyFlags, nullptr);
@@ -75,38 +71,16 @@ bool GstAudioEngine::build()
                      nullptr);
         g_object_set(m_playbin, "audio-filter", spectrum, nullptr);
     } else {
-        emit logLine(missingElement("spectrum", "gstreamer1.0-plugins-good"));
+        emit logLine(missingGstElement("spectrum", "gstreamer1.0-plugins-good"));
     }
 
-    GstElement *sink = nullptr;
-    if (!m_silent) {
-        sink = gst_element_factory_make("alsasink", nullptr);
-        if (!sink) {
-            emit logLine(missingElement("alsasink", "gstreamer1.0-alsa"));
-        } else {
-            g_object_set(sink, "device", "default", nullptr);
-            gst_object_ref_sink(sink);
-            // READY opens the device: the moment to learn there is none.
-            if (gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
-                emit logLine(QStringLiteral("Can't initialize sound card device - not existing "
-                                            "or used by another application"));
-                gst_element_set_state(sink, GST_STATE_NULL);
-                gst_object_unref(sink);
-                sink = nullptr;
-            } else {
-                gst_element_set_state(sink, GST_STATE_NULL);
-                gst_object_unref(sink); // playbin takes its own reference below
-            }
-        }
-    }
-    if (!sink) {
-        m_silent = true;
-        sink = gst_element_factory_make("fakesink", nullptr);
-        if (sink)
-            g_object_set(sink, "sync", TRUE, nullptr);
-    }
-    if (sink)
+    // The sink is owned here until playbin holds its own reference.
+    GstElement *sink =
+        makeAudioSink(m_silent, &m_silent, [this](const QString &line) { emit logLine(line); });
+    if (sink) {
         g_object_set(m_playbin, "audio-sink", sink, nullptr);
+        gst_object_unref(sink);
+    }
     return true;
 }
 

@@ -633,6 +633,39 @@ QImage folderUpCover()
     return img;
 }
 
+// The demo radio's station picture: a radio icon over the station's name.
+QImage demoStationPicture()
+{
+    const int w = 240, h = 180;
+    QImage img = newCanvas(w, h);
+    QPainter p(&img);
+    setupPainter(p);
+    paintSurface(p, img.rect(), QColor(0x1f, 0x3a, 0x4f), QColor(0x08, 0x12, 0x1a), 0.08);
+    paintIcon(p, Icon::Radio, QRectF(75, 18, 90, 90), tone::text, 5.0, 6.0);
+    p.setPen(tone::text);
+    p.setFont(skinFont(26, QFont::Bold));
+    p.drawText(QRectF(0, 118, w, 44), Qt::AlignCenter, QStringLiteral("Velmo Demo"));
+    return img;
+}
+
+// The demo artist's picture: a made-up portrait of circles and a name.
+QImage demoArtistPicture()
+{
+    const int w = 240, h = 180;
+    QImage img = newCanvas(w, h);
+    QPainter p(&img);
+    setupPainter(p);
+    paintSurface(p, img.rect(), QColor(0x4a, 0x2a, 0x3c), QColor(0x14, 0x0a, 0x12), 0.08);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xe8, 0xb8, 0x7a));
+    p.drawEllipse(QRectF(92, 20, 56, 56));
+    p.drawRoundedRect(QRectF(70, 82, 100, 56), 28, 28);
+    p.setPen(tone::text);
+    p.setFont(skinFont(22, QFont::Bold));
+    p.drawText(QRectF(0, 140, w, 34), Qt::AlignCenter, QStringLiteral("Alpha Artist"));
+    return img;
+}
+
 // ---- wallpapers ---------------------------------------------------------------------------
 
 QImage wallpaperRoad()
@@ -884,6 +917,10 @@ void writeProgramFolderPictures(OutputFolder &out)
     // Library folders the shell lists at start-up; the user fills them.
     out.makeFolder(QStringLiteral("stars"));
     out.makeFolder(QStringLiteral("stations"));
+    // The demo radio station's picture, and one artist it plays (the other,
+    // "Beta Band", has none, so the radio log shows both of its forms).
+    saveSkin(out, QStringLiteral("stations/Velmo Demo.jpg"), demoStationPicture());
+    saveSkin(out, QStringLiteral("stars/Alpha Artist.jpg"), demoArtistPicture());
 }
 
 } // namespace velmo::skingen
