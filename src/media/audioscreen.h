@@ -58,6 +58,7 @@ public:
     std::function<void()> stopOtherPlayers;                   // video and web radio
     std::function<void()> clearCoverFlow;                     // until the cover flow lands: nothing
     std::function<void(const QString &)> showFileManagerPath; // Edit10, Edit11
+    std::function<void(const QString &)> openFileManager;     // "Manage" on the selected entry
     std::function<void(const QString &)> log;                 // system log
     Pick pick = clockSeededPick();
 
@@ -67,6 +68,9 @@ public:
 
     // --- browser ---
     bool ChangeMP3Dir(const QString &folder);
+    // The folder read again after the disk changed under it, the selection
+    // kept by name where it still stands, else by row.
+    void rereadFolder();
     void Audio_SelectShow();
     void Button1Click();
     void Button2Click();
@@ -76,6 +80,7 @@ public:
     void Panel35Click();
     void Panel40Click();
     void Panel104Click();
+    void Panel14Click();
     // Fits the list, the cover and the action menu to the folder view's
     // width, the cover shown or not.
     void layoutFolderView(bool coverShown);
@@ -95,6 +100,10 @@ public:
     void Panel2Click();
     void Panel4Click();
     void Panel11Click();
+    void Panel9Click();
+    void Panel20Click();
+    // "Copy to Fav.": the playing title and its cover into the favourites.
+    void Panel3Click();
     void PlayRandomFile();
     void SeekMP3Forward(int seconds);
     void SeekMP3Back(int seconds);
@@ -129,6 +138,21 @@ public:
     QLabel *PlayMP3Image = nullptr;
     QLabel *panel2 = nullptr;  // "Pause" / "Resume"
     QLabel *Panel20 = nullptr; // "Rnd is Off" / "Rnd is On"
+    QLabel *Panel3 = nullptr;  // "Copy to Fav."
+    // The options: panel11, Panel19, panel9, panel2, Panel3, Panel4, Panel20.
+    enum OptionItem {
+        DirectoryItem,
+        AmbientItem,
+        ReturnItem,
+        PauseItem,
+        CopyToFavItem,
+        StopItem,
+        RandomItem
+    };
+    QList<QLabel *> optionItems;
+    int focusedOption = -1;
+    void focusOption(int index);
+    void runFocusedOption();
     QSlider *MP3ProgressBar = nullptr;
     QSlider *MP3ProgressBar_flickerfree = nullptr;
     SpectrumBox *spectrumBox = nullptr;

@@ -12,6 +12,7 @@
 #include "core/settingswriter.h"
 #include "core/simplescreen.h"
 #include "media/audioscreen.h"
+#include "media/fileman.h"
 #include "platform/gstaudioengine.h"
 
 #include <QDir>
@@ -29,23 +30,6 @@ void toMediaMenu(Navigation &nav)
     nav.SetScreen(ScreenId::Media);
 }
 
-// Page 11: Q returns to the audio browser; the rest comes with the file
-// manager's tools.
-class FileManKeys : public KeyTable
-{
-public:
-    explicit FileManKeys(std::function<void()> back) : m_back(std::move(back)) {}
-    KeyFlow handleKey(quint16 key) override
-    {
-        if (key != vk::Q)
-            return KeyFlow::Continue;
-        m_back();
-        return KeyFlow::Stop;
-    }
-
-private:
-    std::function<void()> m_back;
-};
 } // namespace
 
 std::function<AudioEngine *(QObject *)> MediaModule::engineFactory;
@@ -299,10 +283,8 @@ void MediaModule::plug(ShellContext &shell)
     m_audio->log = [&core](const QString &line) { core.LogSystemLine(line); };
     m_audio->stopOtherPlayers = [this] { MovieActive = false; };
     m_audio->showFileManagerPath = [this](const QString &path) {
-        if (Edit10)
-            Edit10->setText(path);
-        if (Edit11)
-            Edit11->setText(path);
+        if (m_fileman)
+            m_fileman->showPath(path);
     };
     shell.screens.addScreen(m_audio);
 
@@ -348,29 +330,20 @@ void MediaModule::plug(ShellContext &shell)
                     QStringLiteral("Rear camera"));
     shell.screens.addScreen(camera);
 
-    auto *fileman = new SimpleScreen(
-        ScreenId::FileMan, {}, {}, {}, [](SimpleScreen &, Navigation &) {}, this);
-    fileman->setKeys(std::make_unique<FileManKeys>([this, &haptics, &shell] {
+    m_fileman = new FileManScreen(haptics, this);
+    m_fileman->musicRoot = [this] { return settings.Edit3; };
+    m_fileman->playingTitle = [this] {
+        return m_audio->audioPlayingOrPaused() ? m_audio->player().Filename() : QString();
+    };
+    m_fileman->back = [this, &haptics, &shell](bool changed) {
         shell.navigation.SetScreen(ScreenId::Audio_Select);
         m_audio->DirActionPanel->hide();
         haptics.SetHaptics(2);
-    }));
-    shell.screens.addScreen(fileman);
-    // The file manager's fields, filled by the audio browser; its tools come later.
-    Edit10 = new QLineEdit(fileman->page());
-    Edit10->setObjectName(QStringLiteral("Edit10"));
-    Edit10->setGeometry(40, 80, 560, 32);
-    Edit11 = new QLineEdit(fileman->page());
-    Edit11->setObjectName(QStringLiteral("Edit11"));
-    Edit11->setGeometry(40, 130, 560, 32);
-    filemanresult = new QLabel(fileman->page());
-    filemanresult->setObjectName(QStringLiteral("filemanresult"));
-    filemanresult->setTextFormat(Qt::PlainText);
-    filemanresult->setGeometry(40, 180, 560, 32);
-    Panel106 = new QLabel(fileman->page());
-    Panel106->setObjectName(QStringLiteral("Panel106"));
-    Panel106->setTextFormat(Qt::PlainText);
-    Panel106->setGeometry(40, 230, 560, 32);
+        if (changed)
+            m_audio->rereadFolder();
+    };
+    shell.screens.addScreen(m_fileman);
+    m_audio->openFileManager = [this](const QString &path) { m_fileman->open(path); };
 
     auto *radio = new SimpleScreen(
         ScreenId::Webradio, {"InternetradioMover", "WebradioPlayerMover", "BMW7erMovePanel2"},

@@ -15,6 +15,7 @@ namespace velmo {
 class AudioEngine;
 class AudioScreen;
 class Core;
+class FileManScreen;
 class FolderField;
 class SimpleScreen;
 
@@ -74,10 +75,7 @@ public:
     static std::function<AudioEngine *(QObject *parent)> engineFactory;
     AudioScreen *audio() const { return m_audio; }
     AudioEngine *engine() const { return m_engine; }
-    QLineEdit *Edit10 = nullptr;
-    QLineEdit *Edit11 = nullptr;
-    QLabel *filemanresult = nullptr;
-    QLabel *Panel106 = nullptr;
+    FileManScreen *fileman() const { return m_fileman; }
 
     // A film is playing: the film library's entry shows the player instead.
     bool MovieActive = false;
@@ -96,6 +94,7 @@ private:
     MediaSettings m_defaults;
     AudioEngine *m_engine = nullptr;
     AudioScreen *m_audio = nullptr;
+    FileManScreen *m_fileman = nullptr;
     QList<FolderField *> m_fields;
 };
 

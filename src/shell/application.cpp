@@ -168,6 +168,9 @@ void Application::createShellScreens()
                                                             m_window.get(), nullptr, this});
     auto picker = std::make_unique<OverlayFolderPicker>(m_window.get());
     m_context->folderPicker = picker.get();
+    m_context->showInfo = [window = m_window.get()](const QString &message, int ms) {
+        window->showInfo(message, ms);
+    };
     m_dispatcher->addTable(kFolderPickerKeyRank, -1, std::move(picker));
 
     MenuScreen::Hooks hooks;

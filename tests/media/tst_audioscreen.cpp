@@ -6,6 +6,7 @@
 #include "core/timers.h"
 #include "input/dispatcher.h"
 #include "media/audioscreen.h"
+#include "media/fileman.h"
 #include "media/mediamodule.h"
 #include "shell/application.h"
 #include "shell/navigator.h"
@@ -313,7 +314,7 @@ private slots:
         s.press({vk::Q});
         QCOMPARE(s.form->currentScreen(), pageOf(ScreenId::Audio_Select));
         QVERIFY(s.audio->DirActionPanel->isHidden());
-        QCOMPARE(s.form->media().Edit10->text(), s.list()->SelectedPath());
+        QCOMPARE(s.form->media().fileman()->Edit10->text(), s.list()->SelectedPath());
     }
 };
 
