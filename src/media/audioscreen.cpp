@@ -7,10 +7,12 @@
 #include "core/keycodes.h"
 #include "core/services.h"
 #include "core/timers.h"
+#include "media/coverflow.h"
 #include "media/covers.h"
 #include "media/favourites.h"
 #include "platform/audioengine.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -236,6 +238,12 @@ void AudioScreen::build(ShellContext &shell)
     StaticImage->setObjectName(QStringLiteral("StaticImage"));
     StaticImage->setGeometry(0, 0, 210, 210);
     StaticImage->setAlignment(Qt::AlignCenter);
+    // The covers of the folder under its own cover.
+    ipodpanel = new QWidget(staticpanel);
+    ipodpanel->setObjectName(QStringLiteral("ipodpanel"));
+    ipodpanel->setGeometry(0, 215, 210, 170);
+    CoverFlowView = new TFrameCoverFlow(ipodpanel);
+    CoverFlowView->setGeometry(ipodpanel->rect());
     DirActionPanel = new QWidget(dir);
     DirActionPanel->setObjectName(QStringLiteral("DirActionPanel"));
     DirActionPanel->setGeometry(dir->width() - 250, 80, 240, 6 * 44 + 40);
@@ -347,7 +355,29 @@ bool AudioScreen::ChangeMP3Dir(const QString &folder)
         showFileManagerPath(MP3Listbox->SelectedPath());
     MoreWaitingAbove_indicator->hide();
     MoreWaitingBelow_indicator->hide();
+    if (coverflowEnabled && coverflowEnabled())
+        Button162Click();
     return true;
+}
+
+void AudioScreen::Button162Click()
+{
+    const auto clean = [](const QString &path) {
+        return QDir::cleanPath(QDir(path).absolutePath());
+    };
+    const QString folder = clean(MP3Listbox->Directory());
+    const QString except = exceptedFolder ? exceptedFolder() : QString();
+    if (!except.isEmpty() && clean(except).compare(folder, Qt::CaseInsensitive) == 0) {
+        CoverFlowView->ClearCovers();
+        return;
+    }
+    QStringList pictures;
+    const QString fallback = defaultCover ? defaultCover() : QString();
+    for (const QString &row : MP3Listbox->items())
+        pictures << findCover(folder + QLatin1Char('/') + row, fallback);
+    CoverFlowView->SetPageLimit(12);
+    CoverFlowView->ClearCovers();
+    CoverFlowView->LoadCovers(pictures);
 }
 
 void AudioScreen::rereadFolder()
@@ -384,7 +414,8 @@ void AudioScreen::ShowSelectedCover()
 
 void AudioScreen::SetMP3Selector()
 {
-    // The cover flow follows the selection once it is built.
+    if (CoverFlowView && MP3Listbox->itemIndex() >= 0)
+        CoverFlowView->SelectCover(MP3Listbox->itemIndex());
 }
 
 void AudioScreen::UpdateMoreIndicators()

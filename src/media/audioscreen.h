@@ -20,6 +20,7 @@ class AudioEngine;
 class HapticsControl;
 class NamedTimer;
 class TBMW7erListbox;
+class TFrameCoverFlow;
 
 // The bars of the now-playing view.
 class SpectrumBox : public QWidget
@@ -52,11 +53,13 @@ public:
     AudioScreen(HapticsControl &haptics, AudioEngine &engine, QObject *parent = nullptr);
 
     // --- what the rest of the program lends ---
-    std::function<QString()> audioRoot;                       // Edit3
-    std::function<QString()> defaultCover;                    // Edit2
-    std::function<bool()> cubeRotates;                        // "Animate..." (cuberotate)
-    std::function<void()> stopOtherPlayers;                   // video and web radio
-    std::function<void()> clearCoverFlow;                     // until the cover flow lands: nothing
+    std::function<QString()> audioRoot;      // Edit3
+    std::function<QString()> defaultCover;   // Edit2
+    std::function<bool()> cubeRotates;       // "Animate..." (cuberotate)
+    std::function<void()> stopOtherPlayers;  // video and web radio
+    std::function<void()> clearCoverFlow;    // before every folder change
+    std::function<bool()> coverflowEnabled;  // "Enable Coverflow"
+    std::function<QString()> exceptedFolder; // Edit17 while "Except:" is ticked, else empty
     std::function<void(const QString &)> showFileManagerPath; // Edit10, Edit11
     std::function<void(const QString &)> openFileManager;     // "Manage" on the selected entry
     std::function<void(const QString &)> log;                 // system log
@@ -81,6 +84,8 @@ public:
     void Panel40Click();
     void Panel104Click();
     void Panel14Click();
+    // The cover flow rebuilt for the folder shown (none for the excepted one).
+    void Button162Click();
     // Fits the list, the cover and the action menu to the folder view's
     // width, the cover shown or not.
     void layoutFolderView(bool coverShown);
@@ -127,6 +132,8 @@ public:
     QLabel *MoreWaitingAbove_indicator = nullptr;
     QLabel *MoreWaitingBelow_indicator = nullptr;
     QLabel *StaticImage = nullptr;
+    QWidget *ipodpanel = nullptr;
+    TFrameCoverFlow *CoverFlowView = nullptr;
     QWidget *staticpanel = nullptr;
     QWidget *DirActionPanel = nullptr;
     QList<QLabel *> actions; // Panel35, Panel90, Panel51, Panel40, Panel14, Panel104

@@ -3,10 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmo {
 
@@ -47,27 +53,52 @@ bool sameFile(const QString &a, const QString &b)
 
 bool saveCopy(QIODevice &source, const QString &target, QString *reason)
 {
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
+    // Written by hand, every write checked: a buffered writer may take a
+    // write a full disk cut short for success.
+    const QByteArray name = QFile::encodeName(target);
+    QByteArray temp = name + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    const auto fail = [&](const QString &why) {
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(temp.constData());
+        }
         if (reason)
-            *reason = out.errorString();
+            *reason = why;
         return false;
-    }
+    };
+    if (fd < 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (::fchmod(fd, 0644) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
     QByteArray chunk(kChunk, Qt::Uninitialized);
     for (;;) {
         const qint64 n = source.read(chunk.data(), kChunk);
         if (n == 0)
             break;
-        if (n < 0 || out.write(chunk.constData(), n) != n) {
-            if (reason)
-                *reason = n < 0 ? source.errorString() : out.errorString();
-            out.cancelWriting();
-            return false;
+        if (n < 0)
+            return fail(source.errorString());
+        const char *data = chunk.constData();
+        qint64 left = n;
+        while (left > 0) {
+            const ssize_t w = ::write(fd, data, size_t(left));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return fail(QString::fromLocal8Bit(std::strerror(w < 0 ? errno : EIO)));
+            data += w;
+            left -= w;
         }
     }
-    if (!out.commit()) {
+    if (::fsync(fd) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    const int closed = ::close(fd);
+    const int closeError = errno;
+    if (closed != 0 || ::rename(temp.constData(), name.constData()) != 0) {
+        const int code = closed != 0 ? closeError : errno;
+        ::unlink(temp.constData());
         if (reason)
-            *reason = out.errorString();
+            *reason = QString::fromLocal8Bit(std::strerror(code));
         return false;
     }
     return true;

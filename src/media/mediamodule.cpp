@@ -12,9 +12,11 @@
 #include "core/settingswriter.h"
 #include "core/simplescreen.h"
 #include "media/audioscreen.h"
+#include "media/coverflow.h"
 #include "media/fileman.h"
 #include "platform/gstaudioengine.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +45,12 @@ void MediaModule::stopAudio()
 {
     if (m_audio)
         m_audio->stopPlayer();
+}
+
+void MediaModule::clearCoverFlow()
+{
+    if (m_audio && m_audio->CoverFlowView)
+        m_audio->CoverFlowView->ClearCovers();
 }
 
 void MediaModule::changeMP3Dir(const QString &folder)
@@ -144,14 +152,16 @@ FolderField *MediaModule::field(const QString &editName) const
 
 void MediaModule::showPaths()
 {
-    const std::pair<const char *, const QString *> values[] = {{"Edit3", &settings.Edit3},
-                                                               {"edit4", &settings.edit4},
-                                                               {"Edit24", &settings.Edit24},
-                                                               {"Edit12", &settings.Edit12},
-                                                               {"Edit2", &settings.Edit2}};
+    const std::pair<const char *, const QString *> values[] = {
+        {"Edit3", &settings.Edit3},   {"edit4", &settings.edit4}, {"Edit24", &settings.Edit24},
+        {"Edit12", &settings.Edit12}, {"Edit2", &settings.Edit2}, {"Edit17", &settings.Edit17}};
     for (const auto &[name, value] : values) {
         if (FolderField *f = field(QString::fromLatin1(name)))
             f->setPath(*value);
+    }
+    for (const auto &[box, flag] : m_ticks) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(settings.*flag);
     }
 }
 
@@ -258,6 +268,40 @@ void MediaModule::addDirsPage(ShellContext &shell)
                 picker->chooseFolder(settings.*value, title, take);
         });
     }
+    // The cover flow and the cube: where the library shows its covers.
+    const auto tick = [this, page, column](const char *name, const QString &text,
+                                           bool MediaSettings::*value) {
+        auto *box = new QCheckBox(text, page);
+        box->setObjectName(QString::fromLatin1(name));
+        connect(box, &QCheckBox::toggled, this, [this, value](bool on) { settings.*value = on; });
+        m_ticks << std::pair{box, value};
+        column->addWidget(box);
+        return box;
+    };
+    tick("AudioAlbumPreview", QStringLiteral("Enable Coverflow"),
+         &MediaSettings::AudioAlbumPreview);
+    tick("AudioAlbumExcept", QStringLiteral("Except:"), &MediaSettings::AudioAlbumExcept);
+    auto *except = new FolderField(QStringLiteral("Except:"), QStringLiteral("Edit17"),
+                                   QStringLiteral("BitBtn20"), QStringLiteral("Select"),
+                                   FolderField::Wide, page);
+    m_fields << except;
+    column->addWidget(except);
+    connect(except, &FolderField::edited, this,
+            [this](const QString &text) { settings.Edit17 = text; });
+    connect(except, &FolderField::pickClicked, this, [this, picker, except] {
+        if (!picker)
+            return;
+        picker->chooseFolder(settings.Edit17, QStringLiteral("Pick a directory"),
+                             [this, except](const QString &folder) {
+                                 settings.Edit17 = folder;
+                                 except->setPath(folder);
+                             });
+    });
+    tick("cuberotate", QStringLiteral("Animate..."), &MediaSettings::cuberotate);
+    auto *caution = new QLabel(QStringLiteral("Caution: this eats CPU "), page);
+    caution->setObjectName(QStringLiteral("CubeCaution"));
+    caution->setTextFormat(Qt::PlainText);
+    column->addWidget(caution);
     column->addStretch();
     shell.screens.addSettingsPage(notebook::DirsStuff, page, 5);
 }
@@ -280,6 +324,11 @@ void MediaModule::plug(ShellContext &shell)
     m_audio->audioRoot = [this] { return settings.Edit3; };
     m_audio->defaultCover = [this] { return settings.Edit2; };
     m_audio->cubeRotates = [this] { return settings.cuberotate; };
+    m_audio->coverflowEnabled = [this] { return settings.AudioAlbumPreview; };
+    m_audio->exceptedFolder = [this] {
+        return settings.AudioAlbumExcept ? settings.Edit17 : QString();
+    };
+    m_audio->clearCoverFlow = [this] { clearCoverFlow(); };
     m_audio->log = [&core](const QString &line) { core.LogSystemLine(line); };
     m_audio->stopOtherPlayers = [this] { MovieActive = false; };
     m_audio->showFileManagerPath = [this](const QString &path) {

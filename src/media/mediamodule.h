@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 
@@ -68,6 +69,7 @@ public:
     // title follows; the screen stays where it is.
     void stopAudio() override;
     void changeMP3Dir(const QString &folder) override;
+    void clearCoverFlow() override;
     void nextTitle() override;
     void previousTitle() override;
 
@@ -96,6 +98,7 @@ private:
     AudioScreen *m_audio = nullptr;
     FileManScreen *m_fileman = nullptr;
     QList<FolderField *> m_fields;
+    QList<std::pair<QCheckBox *, bool MediaSettings::*>> m_ticks;
 };
 
 } // namespace velmo

@@ -6,6 +6,7 @@
 #include "core/timers.h"
 #include "input/dispatcher.h"
 #include "media/audioscreen.h"
+#include "media/coverflow.h"
 #include "media/fileman.h"
 #include "media/mediamodule.h"
 #include "shell/application.h"
@@ -302,6 +303,28 @@ private slots:
         s.audio->Panel104Click(); // the cover off: the list takes the width
         QCOMPARE(cover->width(), 0);
         QCOMPARE(s.list()->geometry().right() + 1, dir->width());
+    }
+
+    // With "Enable Coverflow" every folder change fills the cover flow, one
+    // page per row, and the selection brings its cover to the front; the
+    // excepted folder (any letter case) gets none.
+    void coverFlowFollowsTheFolder()
+    {
+        Shell s;
+        s.form->media().settings.AudioAlbumPreview = true;
+        s.form->SetScreen(pageOf(ScreenId::Audio_Select));
+        s.enter("Alpha");
+        const CoverFlowScene &scene = s.audio->CoverFlowView->scene();
+        QCOMPARE(int(scene.pages().size()), s.list()->count());
+        s.press({vk::F8, vk::F8});
+        QCOMPARE(scene.current(), 2);
+        s.form->media().settings.AudioAlbumExcept = true;
+        s.form->media().settings.Edit17 = s.root.toUpper() + QStringLiteral("/");
+        s.audio->Button6Click();
+        QVERIFY(scene.pages().isEmpty());
+        s.form->media().settings.AudioAlbumExcept = false;
+        s.audio->Button162Click();
+        QCOMPARE(int(scene.pages().size()), s.list()->count());
     }
 
     // Page 11's Q leads back to the audio browser.
