@@ -53,6 +53,11 @@ void MediaModule::clearCoverFlow()
         m_audio->CoverFlowView->ClearCovers();
 }
 
+bool MediaModule::coverFlowLoading() const
+{
+    return m_audio && m_audio->CoverFlowView && m_audio->CoverFlowView->scene().loading();
+}
+
 void MediaModule::changeMP3Dir(const QString &folder)
 {
     if (m_audio)

@@ -70,6 +70,7 @@ public:
     void stopAudio() override;
     void changeMP3Dir(const QString &folder) override;
     void clearCoverFlow() override;
+    bool coverFlowLoading() const override;
     void nextTitle() override;
     void previousTitle() override;
 

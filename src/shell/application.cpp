@@ -265,6 +265,7 @@ void Application::wireSubsystems()
     CanBus &bus = m_can->bus();
     Positioning &pos = m_positioning->positioning();
     StatusBarWidgets *bar = m_look->statusBar();
+    m_look->status().coverFlowBusy = [this] { return m_media->coverFlowLoading(); };
 
     m_positioning->deviceOfCom = [this](int item) { return comDevice(item, 2); };
     m_positioning->portForThisRun = PositioningModule::gpsPortOption(m_arguments);

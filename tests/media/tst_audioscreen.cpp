@@ -316,6 +316,10 @@ private slots:
         s.enter("Alpha");
         const CoverFlowScene &scene = s.audio->CoverFlowView->scene();
         QCOMPARE(int(scene.pages().size()), s.list()->count());
+        // The busy mark's question: covers still loading, until the load
+        // timer's first tick finds nothing left.
+        QVERIFY(s.form->media().coverFlowLoading());
+        QTRY_VERIFY(!s.form->media().coverFlowLoading());
         s.press({vk::F8, vk::F8});
         QCOMPARE(scene.current(), 2);
         s.form->media().settings.AudioAlbumExcept = true;
