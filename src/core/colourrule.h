@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QList>
 #include <QString>
 
 namespace velmo {
@@ -18,6 +20,16 @@ enum class ColorRole {
     FirstColor, // first colour of the codec label
     Face,       // knob face
     Border,     // knob border
+};
+
+// A control of our own that takes colours in roles a palette has no place
+// for (bar, items, face, accent ...). The colour binding hands it those roles.
+class ColorRoleTarget
+{
+public:
+    virtual ~ColorRoleTarget() = default;
+    virtual QList<ColorRole> colorRoles() const = 0;
+    virtual void setRoleColor(ColorRole role, const QColor &color) = 0;
 };
 
 // Where changecolors takes a colour from.

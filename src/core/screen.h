@@ -88,6 +88,8 @@ struct ShellContext
     ColourRules *colours;
     // Folders and files chosen over the window, with the keys still working.
     FolderPicker *folderPicker = nullptr;
+    // A message over whatever screen shows, gone after `ms` milliseconds.
+    std::function<void(const QString &message, int ms)> showInfo = nullptr;
 };
 
 // One screen of the shell: a page of the window, its row of SetScreen, its

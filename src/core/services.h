@@ -14,6 +14,8 @@ public:
     virtual bool audioPlayingOrPaused() const { return false; }
     virtual void stopAudio() {}
     virtual void clearCoverFlow() {}
+    // Covers still loading into the cover flow (the busy mark shows).
+    virtual bool coverFlowLoading() const { return false; }
     virtual void changeMP3Dir(const QString &) {}
     virtual void setVideoFolder(const QString &) {}
     virtual void closeWinamp() {}

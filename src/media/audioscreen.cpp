@@ -7,9 +7,12 @@
 #include "core/keycodes.h"
 #include "core/services.h"
 #include "core/timers.h"
+#include "media/coverflow.h"
 #include "media/covers.h"
+#include "media/favourites.h"
 #include "platform/audioengine.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -35,6 +38,10 @@ const char *const kActions[][2] = {{"Panel35", "Open"},     {"Panel90", "Toggle"
                                    {"Panel51", "Go to..."}, {"Panel40", "Random"},
                                    {"Panel14", "Manage"},   {"Panel104", "Toggle Image"}};
 enum Action { Open, Toggle, GoTo, Random, Manage, ToggleImage };
+const char *const kOptionItems[][2] = {{"panel11", "Directory"},   {"Panel19", "Set Ambient"},
+                                       {"panel9", "Return"},       {"panel2", "Pause"},
+                                       {"Panel3", "Copy to Fav."}, {"Panel4", "Stop"},
+                                       {"Panel20", "Rnd is Off"}};
 
 QLabel *plainLabel(const QString &name, const QString &text, QWidget *parent, const QRect &at,
                    int pixelSize = 20)
@@ -80,6 +87,17 @@ public:
                 s.wheel(kPlayWheel)->Press();
             else if (key == vk::C || key == vk::Q || key == vk::Home)
                 s.wheel(kPlayWheel)->Release(key);
+            return KeyFlow::Stop;
+        }
+        if (play && play->x() < 640 && optionsShown) {
+            if (key == vk::C)
+                s.runFocusedOption();
+            else if (key == vk::Q)
+                s.Panel9Click();
+            else if (key == vk::F8 && s.focusedOption >= 0)
+                s.focusOption(qMin(s.focusedOption + 1, int(s.optionItems.size()) - 1));
+            else if (key == vk::F9 && s.focusedOption >= 0)
+                s.focusOption(qMax(s.focusedOption - 1, 0));
             return KeyFlow::Stop;
         }
         if (!dir || dir->isHidden())
@@ -221,6 +239,12 @@ void AudioScreen::build(ShellContext &shell)
     StaticImage->setObjectName(QStringLiteral("StaticImage"));
     StaticImage->setGeometry(0, 0, 210, 210);
     StaticImage->setAlignment(Qt::AlignCenter);
+    // The covers of the folder under its own cover.
+    ipodpanel = new QWidget(staticpanel);
+    ipodpanel->setObjectName(QStringLiteral("ipodpanel"));
+    ipodpanel->setGeometry(0, 215, 210, 170);
+    CoverFlowView = new TFrameCoverFlow(ipodpanel);
+    CoverFlowView->setGeometry(ipodpanel->rect());
     DirActionPanel = new QWidget(dir);
     DirActionPanel->setObjectName(QStringLiteral("DirActionPanel"));
     DirActionPanel->setGeometry(dir->width() - 250, 80, 240, 6 * 44 + 40);
@@ -266,13 +290,17 @@ void AudioScreen::build(ShellContext &shell)
     connect(&m_player, &TMP5Player::spectrumFrame, this,
             [this] { spectrumBox->frame(m_player.engine().spectrum()); });
 
-    // The options of the now-playing view, as far as the keys use them.
+    // The options of the now-playing view, in the order the turns walk them.
     QWidget *options = mover(kOptions);
-    panel2 = plainLabel(QStringLiteral("panel2"), QStringLiteral("Pause"), options,
-                        QRect(20, 100, 200, 40), 26);
-    Panel20 = plainLabel(QStringLiteral("Panel20"), QStringLiteral("Rnd is Off"), options,
-                         QRect(20, 150, 200, 40), 26);
+    for (int i = 0; i < 7; ++i)
+        optionItems << plainLabel(QString::fromLatin1(kOptionItems[i][0]),
+                                  QString::fromLatin1(kOptionItems[i][1]), options,
+                                  QRect(20, 40 + i * 52, 260, 44), 26);
+    panel2 = optionItems.at(PauseItem);
+    Panel3 = optionItems.at(CopyToFavItem);
+    Panel20 = optionItems.at(RandomItem);
     Panel20->setEnabled(false);
+    focusOption(-1);
     options->hide();
 
     MP3Timer = shell.timers.add(QStringLiteral("MP3Timer"), QStringLiteral("MP3TimerTimer"));
@@ -328,7 +356,43 @@ bool AudioScreen::ChangeMP3Dir(const QString &folder)
         showFileManagerPath(MP3Listbox->SelectedPath());
     MoreWaitingAbove_indicator->hide();
     MoreWaitingBelow_indicator->hide();
+    if (coverflowEnabled && coverflowEnabled())
+        Button162Click();
     return true;
+}
+
+void AudioScreen::Button162Click()
+{
+    const auto clean = [](const QString &path) {
+        return QDir::cleanPath(QDir(path).absolutePath());
+    };
+    const QString folder = clean(MP3Listbox->Directory());
+    const QString except = exceptedFolder ? exceptedFolder() : QString();
+    if (!except.isEmpty() && clean(except).compare(folder, Qt::CaseInsensitive) == 0) {
+        CoverFlowView->ClearCovers();
+        return;
+    }
+    QStringList pictures;
+    const QString fallback = defaultCover ? defaultCover() : QString();
+    for (const QString &row : MP3Listbox->items())
+        pictures << findCover(folder + QLatin1Char('/') + row, fallback);
+    CoverFlowView->SetPageLimit(12);
+    CoverFlowView->ClearCovers();
+    CoverFlowView->LoadCovers(pictures);
+}
+
+void AudioScreen::rereadFolder()
+{
+    const QString name = MP3Listbox->SelectedItem();
+    const int row = MP3Listbox->itemIndex();
+    if (!MP3Listbox->ReadDirectory())
+        return;
+    const int same = MP3Listbox->items().indexOf(name);
+    const int count = MP3Listbox->count();
+    if (count > 0)
+        MP3Listbox->setItemIndex(same >= 0 ? same : qBound(0, row, count - 1));
+    ShowSelectedCover();
+    setCounter(false);
 }
 
 void AudioScreen::Audio_SelectShow()
@@ -351,7 +415,8 @@ void AudioScreen::ShowSelectedCover()
 
 void AudioScreen::SetMP3Selector()
 {
-    // The cover flow follows the selection once it is built.
+    if (CoverFlowView && MP3Listbox->itemIndex() >= 0)
+        CoverFlowView->SelectCover(MP3Listbox->itemIndex());
 }
 
 void AudioScreen::UpdateMoreIndicators()
@@ -505,6 +570,14 @@ void AudioScreen::Panel104Click()
     focusAction(Open);
 }
 
+void AudioScreen::Panel14Click()
+{
+    DirActionPanel->hide();
+    m_haptics.SetHaptics(2);
+    if (openFileManager)
+        openFileManager(MP3Listbox->SelectedPath());
+}
+
 void AudioScreen::layoutFolderView(bool coverShown)
 {
     const int W = mover(kDir)->width();
@@ -545,14 +618,16 @@ void AudioScreen::runFocusedAction()
     case Random:
         Panel40Click();
         break;
+    case Manage:
+        Panel14Click();
+        break;
     case ToggleImage:
         Panel104Click();
         DirActionPanel->hide();
         m_haptics.SetHaptics(2);
         break;
     default:
-        // Toggle, Manage and Go to... come with the cover flow, the file
-        // manager and the letter panel.
+        // Toggle and Go to... come with the cover flow and the letter panel.
         DirActionPanel->hide();
         m_haptics.SetHaptics(2);
         break;
@@ -592,7 +667,14 @@ void AudioScreen::MinMaxMP3PlayImage1ButtonBack(quint16 meaning)
     TBMW7erMovePanel *options = mover(kOptions);
     if (!options->isHidden() && !fullyOut(options))
         return;
-    if (meaning == vk::Q) {
+    if (meaning == vk::C) {
+        options->show();
+        options->raise();
+        options->MoveIn();
+        m_haptics.SetHaptics(1);
+        focusOption(ReturnItem);
+        MP3OptionsPanelDisappearTimer->setInterval(8000);
+    } else if (meaning == vk::Q) {
         TBMW7erMovePanel *dir = mover(kDir);
         TBMW7erMovePanel *play = mover(kPlay);
         dir->move(dir->MinLeft(), dir->y());
@@ -828,11 +910,85 @@ void AudioScreen::Panel4Click()
         shell()->navigation.SetScreen(ScreenId::Audio_Select);
 }
 
-void AudioScreen::Panel11Click()
+void AudioScreen::Panel9Click()
 {
     MP3OptionsPanelDisappearTimer->stop();
     mover(kOptions)->MoveOut();
     m_haptics.SetHaptics(2);
+}
+
+void AudioScreen::Panel20Click()
+{
+    MP3OptionsPanelDisappearTimer->setInterval(8000);
+    if (Panel20->text() != QLatin1String("Rnd is On")) {
+        Panel20->setText(QStringLiteral("Rnd is On"));
+        RandomMode = true;
+        PlayRandomFile();
+        Panel9Click();
+    } else {
+        Panel20->setText(QStringLiteral("Rnd is Off"));
+        RandomMode = false;
+    }
+}
+
+void AudioScreen::Panel3Click()
+{
+    MP3OptionsPanelDisappearTimer->setInterval(8000);
+    ShellContext *context = shell();
+    const auto show = [context](const QString &message) {
+        if (context && context->showInfo)
+            context->showInfo(message, 10000);
+    };
+    show(QStringLiteral("Copy working...please wait"));
+    const FavouriteCopy copy =
+        copyToFavourites(m_player.Filename(), audioRoot ? audioRoot() : QString());
+    if (copy.coverFailed && m_core)
+        m_core->reportError(QStringLiteral("0136"));
+    show(copy.message);
+}
+
+void AudioScreen::focusOption(int index)
+{
+    focusedOption = index;
+    for (int i = 0; i < optionItems.size(); ++i)
+        optionItems.at(i)->setStyleSheet(
+            i == index ? QStringLiteral("color: white; font-size: 32px; font-weight: bold;")
+                       : QStringLiteral("color: grey; font-size: 26px;"));
+}
+
+void AudioScreen::runFocusedOption()
+{
+    MP3OptionsPanelDisappearTimer->setInterval(8000);
+    switch (focusedOption) {
+    case RandomItem:
+        if (Panel20->isEnabled())
+            Panel20Click();
+        break;
+    case PauseItem:
+        Panel2Click();
+        focusOption(ReturnItem);
+        break;
+    case CopyToFavItem:
+        Panel3Click();
+        break;
+    case StopItem:
+        Panel4Click();
+        break;
+    case DirectoryItem:
+        Panel11Click();
+        break;
+    case ReturnItem:
+        Panel9Click();
+        break;
+    default:
+        // "Set Ambient" comes with the track information.
+        break;
+    }
+}
+
+void AudioScreen::Panel11Click()
+{
+    Panel9Click();
     MP3OptionsPanelDisappearTimer->setInterval(8000);
     if (shell())
         shell()->navigation.SetScreen(ScreenId::Audio_Select);

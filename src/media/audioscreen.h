@@ -21,6 +21,7 @@ class AudioEngine;
 class HapticsControl;
 class NamedTimer;
 class TBMW7erListbox;
+class TFrameCoverFlow;
 
 // The bars of the now-playing view.
 class SpectrumBox : public QWidget
@@ -53,12 +54,15 @@ public:
     AudioScreen(HapticsControl &haptics, AudioEngine &engine, QObject *parent = nullptr);
 
     // --- what the rest of the program lends ---
-    std::function<QString()> audioRoot;                       // Edit3
-    std::function<QString()> defaultCover;                    // Edit2
-    std::function<bool()> cubeRotates;                        // "Animate..." (cuberotate)
-    std::function<void()> stopOtherPlayers;                   // video and web radio
-    std::function<void()> clearCoverFlow;                     // until the cover flow lands: nothing
+    std::function<QString()> audioRoot;      // Edit3
+    std::function<QString()> defaultCover;   // Edit2
+    std::function<bool()> cubeRotates;       // "Animate..." (cuberotate)
+    std::function<void()> stopOtherPlayers;  // video and web radio
+    std::function<void()> clearCoverFlow;    // before every folder change
+    std::function<bool()> coverflowEnabled;  // "Enable Coverflow"
+    std::function<QString()> exceptedFolder; // Edit17 while "Except:" is ticked, else empty
     std::function<void(const QString &)> showFileManagerPath; // Edit10, Edit11
+    std::function<void(const QString &)> openFileManager;     // "Manage" on the selected entry
     std::function<void(const QString &)> log;                 // system log
     Pick pick = clockSeededPick();
 
@@ -68,6 +72,9 @@ public:
 
     // --- browser ---
     bool ChangeMP3Dir(const QString &folder);
+    // The folder read again after the disk changed under it, the selection
+    // kept by name where it still stands, else by row.
+    void rereadFolder();
     void Audio_SelectShow();
     void Button1Click();
     void Button2Click();
@@ -77,6 +84,9 @@ public:
     void Panel35Click();
     void Panel40Click();
     void Panel104Click();
+    void Panel14Click();
+    // The cover flow rebuilt for the folder shown (none for the excepted one).
+    void Button162Click();
     // Fits the list, the cover and the action menu to the folder view's
     // width, the cover shown or not.
     void layoutFolderView(bool coverShown);
@@ -96,6 +106,10 @@ public:
     void Panel2Click();
     void Panel4Click();
     void Panel11Click();
+    void Panel9Click();
+    void Panel20Click();
+    // "Copy to Fav.": the playing title and its cover into the favourites.
+    void Panel3Click();
     void PlayRandomFile();
     void SeekMP3Forward(int seconds);
     void SeekMP3Back(int seconds);
@@ -119,6 +133,8 @@ public:
     QLabel *MoreWaitingAbove_indicator = nullptr;
     QLabel *MoreWaitingBelow_indicator = nullptr;
     QLabel *StaticImage = nullptr;
+    QWidget *ipodpanel = nullptr;
+    TFrameCoverFlow *CoverFlowView = nullptr;
     QWidget *staticpanel = nullptr;
     QWidget *DirActionPanel = nullptr;
     QList<QLabel *> actions; // Panel35, Panel90, Panel51, Panel40, Panel14, Panel104
@@ -130,6 +146,21 @@ public:
     QLabel *PlayMP3Image = nullptr;
     QLabel *panel2 = nullptr;  // "Pause" / "Resume"
     QLabel *Panel20 = nullptr; // "Rnd is Off" / "Rnd is On"
+    QLabel *Panel3 = nullptr;  // "Copy to Fav."
+    // The options: panel11, Panel19, panel9, panel2, Panel3, Panel4, Panel20.
+    enum OptionItem {
+        DirectoryItem,
+        AmbientItem,
+        ReturnItem,
+        PauseItem,
+        CopyToFavItem,
+        StopItem,
+        RandomItem
+    };
+    QList<QLabel *> optionItems;
+    int focusedOption = -1;
+    void focusOption(int index);
+    void runFocusedOption();
     QSlider *MP3ProgressBar = nullptr;
     QSlider *MP3ProgressBar_flickerfree = nullptr;
     SpectrumBox *spectrumBox = nullptr;

@@ -14,9 +14,12 @@
 #include "media/audioscreen.h"
 #include "media/camerascreen.h"
 #include "media/radioscreen.h"
+#include "media/coverflow.h"
+#include "media/fileman.h"
 #include "platform/gstaudioengine.h"
 #include "platform/gststreamplayer.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,23 +35,6 @@ void toMediaMenu(Navigation &nav)
     nav.SetScreen(ScreenId::Media);
 }
 
-// Page 11: Q returns to the audio browser; the rest comes with the file
-// manager's tools.
-class FileManKeys : public KeyTable
-{
-public:
-    explicit FileManKeys(std::function<void()> back) : m_back(std::move(back)) {}
-    KeyFlow handleKey(quint16 key) override
-    {
-        if (key != vk::Q)
-            return KeyFlow::Continue;
-        m_back();
-        return KeyFlow::Stop;
-    }
-
-private:
-    std::function<void()> m_back;
-};
 } // namespace
 
 std::function<AudioEngine *(QObject *)> MediaModule::engineFactory;
@@ -74,6 +60,17 @@ void MediaModule::stopAudio()
 {
     if (m_audio)
         m_audio->stopPlayer();
+}
+
+void MediaModule::clearCoverFlow()
+{
+    if (m_audio && m_audio->CoverFlowView)
+        m_audio->CoverFlowView->ClearCovers();
+}
+
+bool MediaModule::coverFlowLoading() const
+{
+    return m_audio && m_audio->CoverFlowView && m_audio->CoverFlowView->scene().loading();
 }
 
 void MediaModule::changeMP3Dir(const QString &folder)
@@ -175,14 +172,16 @@ FolderField *MediaModule::field(const QString &editName) const
 
 void MediaModule::showPaths()
 {
-    const std::pair<const char *, const QString *> values[] = {{"Edit3", &settings.Edit3},
-                                                               {"edit4", &settings.edit4},
-                                                               {"Edit24", &settings.Edit24},
-                                                               {"Edit12", &settings.Edit12},
-                                                               {"Edit2", &settings.Edit2}};
+    const std::pair<const char *, const QString *> values[] = {
+        {"Edit3", &settings.Edit3},   {"edit4", &settings.edit4}, {"Edit24", &settings.Edit24},
+        {"Edit12", &settings.Edit12}, {"Edit2", &settings.Edit2}, {"Edit17", &settings.Edit17}};
     for (const auto &[name, value] : values) {
         if (FolderField *f = field(QString::fromLatin1(name)))
             f->setPath(*value);
+    }
+    for (const auto &[box, flag] : m_ticks) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(settings.*flag);
     }
 }
 
@@ -289,6 +288,40 @@ void MediaModule::addDirsPage(ShellContext &shell)
                 picker->chooseFolder(settings.*value, title, take);
         });
     }
+    // The cover flow and the cube: where the library shows its covers.
+    const auto tick = [this, page, column](const char *name, const QString &text,
+                                           bool MediaSettings::*value) {
+        auto *box = new QCheckBox(text, page);
+        box->setObjectName(QString::fromLatin1(name));
+        connect(box, &QCheckBox::toggled, this, [this, value](bool on) { settings.*value = on; });
+        m_ticks << std::pair{box, value};
+        column->addWidget(box);
+        return box;
+    };
+    tick("AudioAlbumPreview", QStringLiteral("Enable Coverflow"),
+         &MediaSettings::AudioAlbumPreview);
+    tick("AudioAlbumExcept", QStringLiteral("Except:"), &MediaSettings::AudioAlbumExcept);
+    auto *except = new FolderField(QStringLiteral("Except:"), QStringLiteral("Edit17"),
+                                   QStringLiteral("BitBtn20"), QStringLiteral("Select"),
+                                   FolderField::Wide, page);
+    m_fields << except;
+    column->addWidget(except);
+    connect(except, &FolderField::edited, this,
+            [this](const QString &text) { settings.Edit17 = text; });
+    connect(except, &FolderField::pickClicked, this, [this, picker, except] {
+        if (!picker)
+            return;
+        picker->chooseFolder(settings.Edit17, QStringLiteral("Pick a directory"),
+                             [this, except](const QString &folder) {
+                                 settings.Edit17 = folder;
+                                 except->setPath(folder);
+                             });
+    });
+    tick("cuberotate", QStringLiteral("Animate..."), &MediaSettings::cuberotate);
+    auto *caution = new QLabel(QStringLiteral("Caution: this eats CPU "), page);
+    caution->setObjectName(QStringLiteral("CubeCaution"));
+    caution->setTextFormat(Qt::PlainText);
+    column->addWidget(caution);
     column->addStretch();
     shell.screens.addSettingsPage(notebook::DirsStuff, page, 5);
 }
@@ -311,16 +344,19 @@ void MediaModule::plug(ShellContext &shell)
     m_audio->audioRoot = [this] { return settings.Edit3; };
     m_audio->defaultCover = [this] { return settings.Edit2; };
     m_audio->cubeRotates = [this] { return settings.cuberotate; };
+    m_audio->coverflowEnabled = [this] { return settings.AudioAlbumPreview; };
+    m_audio->exceptedFolder = [this] {
+        return settings.AudioAlbumExcept ? settings.Edit17 : QString();
+    };
+    m_audio->clearCoverFlow = [this] { clearCoverFlow(); };
     m_audio->log = [&core](const QString &line) { core.LogSystemLine(line); };
     m_audio->stopOtherPlayers = [this] {
         MovieActive = false;
         stopRadio();
     };
     m_audio->showFileManagerPath = [this](const QString &path) {
-        if (Edit10)
-            Edit10->setText(path);
-        if (Edit11)
-            Edit11->setText(path);
+        if (m_fileman)
+            m_fileman->showPath(path);
     };
     shell.screens.addScreen(m_audio);
 
@@ -353,29 +389,20 @@ void MediaModule::plug(ShellContext &shell)
 
     shell.screens.addScreen(new CameraScreen(this));
 
-    auto *fileman = new SimpleScreen(
-        ScreenId::FileMan, {}, {}, {}, [](SimpleScreen &, Navigation &) {}, this);
-    fileman->setKeys(std::make_unique<FileManKeys>([this, &haptics, &shell] {
+    m_fileman = new FileManScreen(haptics, this);
+    m_fileman->musicRoot = [this] { return settings.Edit3; };
+    m_fileman->playingTitle = [this] {
+        return m_audio->audioPlayingOrPaused() ? m_audio->player().Filename() : QString();
+    };
+    m_fileman->back = [this, &haptics, &shell](bool changed) {
         shell.navigation.SetScreen(ScreenId::Audio_Select);
         m_audio->DirActionPanel->hide();
         haptics.SetHaptics(2);
-    }));
-    shell.screens.addScreen(fileman);
-    // The file manager's fields, filled by the audio browser; its tools come later.
-    Edit10 = new QLineEdit(fileman->page());
-    Edit10->setObjectName(QStringLiteral("Edit10"));
-    Edit10->setGeometry(40, 80, 560, 32);
-    Edit11 = new QLineEdit(fileman->page());
-    Edit11->setObjectName(QStringLiteral("Edit11"));
-    Edit11->setGeometry(40, 130, 560, 32);
-    filemanresult = new QLabel(fileman->page());
-    filemanresult->setObjectName(QStringLiteral("filemanresult"));
-    filemanresult->setTextFormat(Qt::PlainText);
-    filemanresult->setGeometry(40, 180, 560, 32);
-    Panel106 = new QLabel(fileman->page());
-    Panel106->setObjectName(QStringLiteral("Panel106"));
-    Panel106->setTextFormat(Qt::PlainText);
-    Panel106->setGeometry(40, 230, 560, 32);
+        if (changed)
+            m_audio->rereadFolder();
+    };
+    shell.screens.addScreen(m_fileman);
+    m_audio->openFileManager = [this](const QString &path) { m_fileman->open(path); };
 
     m_stream = streamPlayerFactory ? streamPlayerFactory(this)
                                    : new GstStreamPlayer(GstStreamPlayer::Options{}, this);

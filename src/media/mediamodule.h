@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 
@@ -15,6 +16,7 @@ namespace velmo {
 class AudioEngine;
 class AudioScreen;
 class Core;
+class FileManScreen;
 class FolderField;
 class SimpleScreen;
 class StreamPlayer;
@@ -69,6 +71,8 @@ public:
     // title follows; the screen stays where it is.
     void stopAudio() override;
     void changeMP3Dir(const QString &folder) override;
+    void clearCoverFlow() override;
+    bool coverFlowLoading() const override;
     void nextTitle() override;
     void previousTitle() override;
 
@@ -76,10 +80,7 @@ public:
     static std::function<AudioEngine *(QObject *parent)> engineFactory;
     AudioScreen *audio() const { return m_audio; }
     AudioEngine *engine() const { return m_engine; }
-    QLineEdit *Edit10 = nullptr;
-    QLineEdit *Edit11 = nullptr;
-    QLabel *filemanresult = nullptr;
-    QLabel *Panel106 = nullptr;
+    FileManScreen *fileman() const { return m_fileman; }
 
     // A film is playing: the film library's entry shows the player instead.
     bool MovieActive = false;
@@ -113,7 +114,9 @@ private:
     AudioScreen *m_audio = nullptr;
     StreamPlayer *m_stream = nullptr;
     WebRadioScreen *m_radio = nullptr;
+    FileManScreen *m_fileman = nullptr;
     QList<FolderField *> m_fields;
+    QList<std::pair<QCheckBox *, bool MediaSettings::*>> m_ticks;
 };
 
 } // namespace velmo

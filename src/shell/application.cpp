@@ -168,6 +168,9 @@ void Application::createShellScreens()
                                                             m_window.get(), nullptr, this});
     auto picker = std::make_unique<OverlayFolderPicker>(m_window.get());
     m_context->folderPicker = picker.get();
+    m_context->showInfo = [window = m_window.get()](const QString &message, int ms) {
+        window->showInfo(message, ms);
+    };
     m_dispatcher->addTable(kFolderPickerKeyRank, -1, std::move(picker));
 
     MenuScreen::Hooks hooks;
@@ -262,6 +265,7 @@ void Application::wireSubsystems()
     CanBus &bus = m_can->bus();
     Positioning &pos = m_positioning->positioning();
     StatusBarWidgets *bar = m_look->statusBar();
+    m_look->status().coverFlowBusy = [this] { return m_media->coverFlowLoading(); };
 
     m_positioning->deviceOfCom = [this](int item) { return comDevice(item, 2); };
     m_positioning->portForThisRun = PositioningModule::gpsPortOption(m_arguments);

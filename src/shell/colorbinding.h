@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/colourrule.h"
 #include "shell/colorscheme.h"
 
 #include <QColor>
@@ -12,16 +13,6 @@ namespace velmo {
 
 class TBMW7erListbox_nofile;
 class TEZTexturePanel;
-
-// A control of our own that takes colours in roles a palette has no place
-// for (bar, items, face ...). ColorBinding hands it those roles.
-class ColorRoleTarget
-{
-public:
-    virtual ~ColorRoleTarget() = default;
-    virtual QList<ColorRole> colorRoles() const = 0;
-    virtual void setRoleColor(ColorRole role, const QColor &color) = 0;
-};
 
 // Registers controls with the colour registry under their object names, so
 // changecolors reaches them without knowing their types. Every setter holds

@@ -40,8 +40,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     MP3Con->setContentsMargins(5, 5, 5, 5);
     qApp->installEventFilter(this);
 
-    // The info panel sits over the first page, where its messages are read.
-    InfoPanel = new QFrame(m_pages[0]);
+    // The info panel lies over every page: a message is read where it is given.
+    InfoPanel = new QFrame(this);
     InfoPanel->setObjectName(QStringLiteral("InfoPanel"));
     InfoPanel->setGeometry((640 - 295) / 2, (480 - 168) / 2, 295, 168);
     InfoPanel->setStyleSheet(QStringLiteral("#InfoPanel { background: black; border: 1px solid "
@@ -106,7 +106,10 @@ void TForm1::showInfo(const QString &message, int ms)
 {
     InfoMessage->setText(message);
     InfoPanel->setVisible(true);
-    InfoPanel->raise();
+    // Over the pages, under the inactive cover and the overlays.
+    InfoPanel->stackUnder(Disable_panel);
+    // Seen at once, even when a long step follows.
+    InfoPanel->repaint();
     if (m_infoTimer)
         m_infoTimer->setInterval(ms);
 }

@@ -6,6 +6,8 @@
 #include "core/timers.h"
 #include "input/dispatcher.h"
 #include "media/audioscreen.h"
+#include "media/coverflow.h"
+#include "media/fileman.h"
 #include "media/mediamodule.h"
 #include "shell/application.h"
 #include "shell/navigator.h"
@@ -340,6 +342,32 @@ private slots:
         QCOMPARE(s.list()->geometry().right() + 1, dir->width());
     }
 
+    // With "Enable Coverflow" every folder change fills the cover flow, one
+    // page per row, and the selection brings its cover to the front; the
+    // excepted folder (any letter case) gets none.
+    void coverFlowFollowsTheFolder()
+    {
+        Shell s;
+        s.form->media().settings.AudioAlbumPreview = true;
+        s.form->SetScreen(pageOf(ScreenId::Audio_Select));
+        s.enter("Alpha");
+        const CoverFlowScene &scene = s.audio->CoverFlowView->scene();
+        QCOMPARE(int(scene.pages().size()), s.list()->count());
+        // The busy mark's question: covers still loading, until the load
+        // timer's first tick finds nothing left.
+        QVERIFY(s.form->media().coverFlowLoading());
+        QTRY_VERIFY(!s.form->media().coverFlowLoading());
+        s.press({vk::F8, vk::F8});
+        QCOMPARE(scene.current(), 2);
+        s.form->media().settings.AudioAlbumExcept = true;
+        s.form->media().settings.Edit17 = s.root.toUpper() + QStringLiteral("/");
+        s.audio->Button6Click();
+        QVERIFY(scene.pages().isEmpty());
+        s.form->media().settings.AudioAlbumExcept = false;
+        s.audio->Button162Click();
+        QCOMPARE(int(scene.pages().size()), s.list()->count());
+    }
+
     // Page 11's Q leads back to the audio browser.
     void fileManagerBack()
     {
@@ -350,7 +378,7 @@ private slots:
         s.press({vk::Q});
         QCOMPARE(s.form->currentScreen(), pageOf(ScreenId::Audio_Select));
         QVERIFY(s.audio->DirActionPanel->isHidden());
-        QCOMPARE(s.form->media().Edit10->text(), s.list()->SelectedPath());
+        QCOMPARE(s.form->media().fileman()->Edit10->text(), s.list()->SelectedPath());
     }
 
     // Open shows the bit rate, the track lines and the cover inside the
