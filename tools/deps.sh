@@ -16,6 +16,7 @@ packages=(
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa gstreamer1.0-tools
     libtag1-dev
     can-utils iproute2
+    qt6-webengine-dev
 )
 
 missing=()
