@@ -240,7 +240,7 @@ void BrowserScreen::row(Navigation &nav)
 void BrowserScreen::layoutWebPanel()
 {
     // The link bar, while open, takes the top of the page's room.
-    const int top = Panel118->isVisible() ? kBarHeight : 0;
+    const int top = Panel118->isHidden() ? 0 : kBarHeight;
     WebBrowser2->setGeometry(kViewLeft, top, kViewWidth, kStatusTop - top);
     Panel81->setGeometry(kViewLeft + kViewWidth, top, 640 - kViewLeft - kViewWidth,
                          kStatusTop - top);
@@ -325,7 +325,9 @@ bool BrowserScreen::clickPage(QPoint windowPos)
 {
     QWidget *window = WebBrowser2->window();
     const QPoint local = WebBrowser2->mapFrom(window, windowPos);
-    if (!WebBrowser2->isVisible() || !WebBrowser2->rect().contains(local))
+    const bool shown = m_shell->navigation.currentScreen() == ScreenId::Browser &&
+                       !mover(QStringLiteral("BrowserWebMover"))->isParked();
+    if (!shown || !WebBrowser2->rect().contains(local))
         return false;
     m_web.click(local);
     return true;

@@ -33,8 +33,10 @@ ProcessWebView::ProcessWebView(QString program, QObject *parent)
 ProcessWebView::~ProcessWebView()
 {
     // Closing the connection ends the child by itself; it is made sure of.
-    if (m_socket)
+    if (m_socket) {
+        m_socket->disconnect(this);
         m_socket->abort();
+    }
     if (m_process) {
         m_process->disconnect(this);
         if (!m_process->waitForFinished(1000)) {

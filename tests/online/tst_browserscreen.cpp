@@ -197,6 +197,7 @@ void TestBrowserScreen::refusedAddressLoadsNothing()
     // The list's file entry opens from the program folder.
     s.press(vk::Q);
     finishSlide(s.panel());
+    s.web->take();
     s.openEntry(1);
     QCOMPARE(s.web->take().value(0),
              QStringLiteral("navigate ") +
@@ -235,7 +236,8 @@ void TestBrowserScreen::columnRingAndClicks()
         const char *mode;
     } modes[] = {{8, "scroll v"}, {7, "scroll h"}, {6, "mouse v"}, {5, "mouse h"}};
     for (const auto &m : modes) {
-        s.press(vk::C);
+        if (b.steeringTag() == 0)
+            s.press(vk::C);
         QCOMPARE(b.steeringTag(), 1);
         while (b.columnFocus() > m.button)
             s.press(vk::F9);
@@ -247,13 +249,14 @@ void TestBrowserScreen::columnRingAndClicks()
         QCOMPARE(b.steeringTag(), 0);
         QCOMPARE(b.columnFocus(), -1);
         QCOMPARE(s.haptics.modes, QList<int>{2});
-        s.press(vk::C); // back to the column for the next
     }
     // Forward and back.
-    while (b.columnFocus() > 1)
-        s.press(vk::F9);
+    s.web->take();
+    s.press(vk::C);
+    s.press(vk::F8);
     s.press(vk::C);
     QCOMPARE(s.web->take(), QStringList{"forward"});
+    QCOMPARE(b.steeringTag(), 0);
     s.press(vk::C);
     s.press(vk::F8);
     s.press(vk::F8);
@@ -323,9 +326,9 @@ void TestBrowserScreen::zoomStaysBetweenPages()
     s.openBrowser();
     s.openEntry(0);
     s.browser().ZoomOut();
-    s.web->take();
     s.press(vk::Q);
     finishSlide(s.panel());
+    s.web->take();
     s.openEntry(2);
     QCOMPARE(s.web->take().value(1), QStringLiteral("style 1.6"));
     s.web->finishLoad({});
@@ -475,8 +478,8 @@ void TestBrowserScreen::pointerBounds()
     s.press(quint16(key));
     QCOMPARE(s.fake.windows.cursor, to);
     // The mark over the page follows, at the view's own coordinates.
-    QCOMPARE(s.browser().WebBrowser2->pointerMark(),
-             std::optional<QPoint>(to - s.browser().WebBrowser2->geometry().topLeft()));
+    WebViewWidget *view = s.browser().WebBrowser2;
+    QCOMPARE(view->pointerMark(), std::optional<QPoint>(view->mapFrom(view->window(), to)));
 }
 
 void TestBrowserScreen::pointerClickOnlyOnThePage()
@@ -500,10 +503,13 @@ void TestBrowserScreen::pointerClickOnlyOnThePage()
     QCOMPARE(b.Label77->text(), QStringLiteral("scroll v"));
 
     // Over the page the click lands once, at the view's coordinates.
-    s.fake.windows.cursor = QPoint(145, 100);
+    s.fake.windows.cursor = QPoint(150, 105);
+    const QPoint local = b.WebBrowser2->mapFrom(b.WebBrowser2->window(), QPoint(150, 105));
+    QVERIFY(b.WebBrowser2->rect().contains(local));
     s.press(vk::C);
     s.press(vk::C);
-    QCOMPARE(s.web->take(), QStringList{"click 100 100"});
+    QCOMPARE(s.web->take(),
+             QStringList{QStringLiteral("click %1 %2").arg(local.x()).arg(local.y())});
 }
 
 void TestBrowserScreen::openLinkFromNews()

@@ -2,6 +2,7 @@
 #include "support/httpserver.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,7 +73,8 @@ struct Engine
     {
         const int before = linkAnswers;
         view.readLinks();
-        QTest::qWaitFor([&] { return linkAnswers > before; }, kWait);
+        if (!QTest::qWaitFor([&] { return linkAnswers > before; }, kWait))
+            return {QStringLiteral("no answer")};
         return links;
     }
     // The width of the run of red pixels on the row, in the latest frame.
