@@ -50,7 +50,8 @@ QWidget *panel(const QString &name, QWidget *parent, const QString &style)
     auto *w = new QWidget(parent);
     w->setObjectName(name);
     w->setAttribute(Qt::WA_StyledBackground);
-    w->setStyleSheet(style);
+    // By name only: the panel's children keep their own colours.
+    w->setStyleSheet(u'#' + name + QStringLiteral(" { ") + style + QStringLiteral(" }"));
     return w;
 }
 
@@ -138,6 +139,8 @@ void BrowserScreen::build(ShellContext &shell)
 
     layoutWebPanel();
     focusColumn(-1);
+    // The web panel lies over the list and its title.
+    web->raise();
 
     MouseControl1 = std::make_unique<MouseControl>(shell.navigation, m_cursor,
                                                    [this](QPoint at) { return clickPage(at); });

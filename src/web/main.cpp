@@ -4,6 +4,7 @@
 #include "web/webhost.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -13,6 +14,9 @@ int main(int argc, char **argv)
     // The page is drawn into frames for the shell, never shown on a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The engine's start-up report would fill the shell's standard error.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\n"
+                                                    "qt.webenginecontext.debug=false"));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmo-web"));
 
