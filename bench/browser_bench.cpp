@@ -24,14 +24,13 @@ static void BM_FrameHandOver(benchmark::State &state)
         m.insert(QStringLiteral("t"), QStringLiteral("frame"));
         m.insert(QStringLiteral("w"), frame.width());
         m.insert(QStringLiteral("h"), frame.height());
-        m.insert(
-            QStringLiteral("data"),
-            QByteArray(reinterpret_cast<const char *>(frame.constBits()), frame.sizeInBytes()));
         webwire::Reader reader(webwire::kMaxFromWeb);
-        reader.append(webwire::encode(m));
+        reader.append(webwire::encode(
+            m, QByteArray::fromRawData(reinterpret_cast<const char *>(frame.constBits()),
+                                       frame.sizeInBytes())));
         QCborMap out;
-        reader.next(&out);
-        const QByteArray data = out.value(QStringLiteral("data")).toByteArray();
+        QByteArray data;
+        reader.next(&out, &data);
         QImage shown(600, 450, QImage::Format_ARGB32);
         std::memcpy(shown.bits(), data.constData(), size_t(data.size()));
         benchmark::DoNotOptimize(shown.constBits());

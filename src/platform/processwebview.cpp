@@ -153,20 +153,21 @@ void ProcessWebView::readMessages()
     m_reader.append(m_socket->readAll());
     for (;;) {
         QCborMap m;
-        const auto result = m_reader.next(&m);
+        QByteArray payload;
+        const auto result = m_reader.next(&m, &payload);
         if (result == webwire::Reader::Result::NeedMore)
             return;
         if (result == webwire::Reader::Result::Malformed) {
             end(QStringLiteral("malformed message from velmo-web"));
             return;
         }
-        handle(m);
+        handle(m, payload);
         if (!m_socket)
             return;
     }
 }
 
-void ProcessWebView::handle(const QCborMap &m)
+void ProcessWebView::handle(const QCborMap &m, const QByteArray &data)
 {
     const QString type = m.value(QStringLiteral("t")).toString();
     if (!m_proven) {
@@ -179,6 +180,11 @@ void ProcessWebView::handle(const QCborMap &m)
         const auto waiting = std::exchange(m_waiting, {});
         for (const QByteArray &bytes : waiting)
             m_socket->write(bytes);
+        return;
+    }
+    if (!data.isEmpty() && type != QLatin1String("frame")) {
+        // Raw bytes belong to frames only.
+        end(QStringLiteral("malformed message from velmo-web"));
         return;
     }
     const QUrl url(m.value(QStringLiteral("url")).toString());
@@ -203,7 +209,6 @@ void ProcessWebView::handle(const QCborMap &m)
     } else if (type == QLatin1String("frame")) {
         const qint64 w = m.value(QStringLiteral("w")).toInteger();
         const qint64 h = m.value(QStringLiteral("h")).toInteger();
-        const QByteArray data = m.value(QStringLiteral("data")).toByteArray();
         if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || data.size() != w * h * 4) {
             end(QStringLiteral("malformed message from velmo-web"));
             return;

@@ -48,7 +48,7 @@ private:
     void send(const QString &type);
     void accept();
     void readMessages();
-    void handle(const QCborMap &message);
+    void handle(const QCborMap &message, const QByteArray &data);
 
     QString m_program;
     QSize m_size{590, 450};

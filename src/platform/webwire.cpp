@@ -1,6 +1,7 @@
 #include "platform/webwire.h"
 
 #include <QCborParserError>
+#include <QCborStreamReader>
 #include <QCborValue>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,15 +9,19 @@
 
 namespace velmo::webwire {
 
-QByteArray encode(const QCborMap &message)
+QByteArray encode(const QCborMap &message, const QByteArray &payload)
 {
     const QByteArray body = QCborValue(message).toCbor();
-    QByteArray out(4, Qt::Uninitialized);
-    qToBigEndian<quint32>(quint32(body.size()), out.data());
-    return out + body;
+    QByteArray out;
+    out.reserve(4 + body.size() + payload.size());
+    out.resize(4);
+    qToBigEndian<quint32>(quint32(body.size() + payload.size()), out.data());
+    out.append(body);
+    out.append(payload);
+    return out;
 }
 
-Reader::Result Reader::next(QCborMap *message)
+Reader::Result Reader::next(QCborMap *message, QByteArray *payload)
 {
     if (m_buffer.size() < 4)
         return Result::NeedMore;
@@ -27,10 +32,18 @@ Reader::Result Reader::next(QCborMap *message)
         return Result::NeedMore;
     const QByteArray body = m_buffer.mid(4, length);
     m_buffer.remove(0, 4 + length);
-    QCborParserError error;
-    const QCborValue value = QCborValue::fromCbor(body, &error);
-    if (error.error != QCborError::NoError || !value.isMap())
+    QCborStreamReader reader(body);
+    const QCborValue value = QCborValue::fromCbor(reader);
+    if (reader.lastError() != QCborError::NoError || !value.isMap())
         return Result::Malformed;
+    const qsizetype end = qsizetype(reader.currentOffset());
+    if (end < body.size()) {
+        if (!payload)
+            return Result::Malformed;
+        *payload = body.mid(end);
+    } else if (payload) {
+        payload->clear();
+    }
     const QCborMap map = value.toMap();
     if (!map.value(QStringLiteral("t")).isString())
         return Result::Malformed;

@@ -12,6 +12,8 @@ namespace velmo::webwire {
 
 // The shell and velmo-web talk over a local socket in messages of a 4-byte
 // big-endian length followed by one CBOR map with the key "t" naming it.
+// A frame's pixels follow the map as raw bytes inside the same length (CBOR
+// byte strings of a megabyte cost milliseconds to build and to read).
 // Either side refuses a message above its cap; the shell only ever sends
 // small commands, velmo-web sends frames and link lists.
 inline constexpr qsizetype kMaxToWeb = 1 << 20;
@@ -27,7 +29,7 @@ inline constexpr std::array<const char *, 5> kZoomLadder = {"0.7", "1", "1.6", "
 // The environment variable that carries the connection's token to the child.
 inline constexpr char kTokenVariable[] = "VELMO_WEB_TOKEN";
 
-QByteArray encode(const QCborMap &message);
+QByteArray encode(const QCborMap &message, const QByteArray &payload = {});
 
 class Reader
 {
@@ -35,9 +37,10 @@ public:
     enum class Result { NeedMore, Message, Malformed };
     explicit Reader(qsizetype cap) : m_cap(cap) {}
     void append(const QByteArray &bytes) { m_buffer.append(bytes); }
-    // The next whole message; Malformed for a length above the cap, bytes
-    // that are not CBOR, or CBOR that is not a map with a text "t".
-    Result next(QCborMap *message);
+    // The next whole message and the raw bytes after its map; Malformed for
+    // a length above the cap, bytes that are not CBOR, CBOR that is not a map
+    // with a text "t", or raw bytes where the caller takes none.
+    Result next(QCborMap *message, QByteArray *payload = nullptr);
     qsizetype buffered() const { return m_buffer.size(); }
 
 private:

@@ -229,7 +229,7 @@ void WebHost::readCommands()
     m_reader.append(m_socket.readAll());
     for (;;) {
         QCborMap message;
-        const auto result = m_reader.next(&message);
+        const auto result = m_reader.next(&message); // commands carry no raw bytes
         if (result == webwire::Reader::Result::NeedMore)
             return;
         if (result == webwire::Reader::Result::Malformed) {
@@ -357,10 +357,11 @@ void WebHost::sendFrame()
     m.insert(QStringLiteral("t"), QStringLiteral("frame"));
     m.insert(QStringLiteral("w"), frame.width());
     m.insert(QStringLiteral("h"), frame.height());
-    m.insert(QStringLiteral("data"),
-             QByteArray(reinterpret_cast<const char *>(frame.constBits()), frame.sizeInBytes()));
     m_frameInFlight = true;
-    send(m);
+    if (m_socket.state() == QLocalSocket::ConnectedState)
+        m_socket.write(webwire::encode(
+            m, QByteArray::fromRawData(reinterpret_cast<const char *>(frame.constBits()),
+                                       frame.sizeInBytes())));
 }
 
 void WebHost::click(QPoint at)

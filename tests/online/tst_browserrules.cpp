@@ -205,7 +205,7 @@ void TestBrowserRules::wireRefusesBrokenMessages_data()
 void TestBrowserRules::wireRefusesBrokenMessages()
 {
     QFETCH(QByteArray, bytes);
-    webwire::Reader reader(1024);
+    webwire::Reader reader(1 << 22);
     reader.append(bytes);
     QCborMap m;
     QCOMPARE(reader.next(&m), webwire::Reader::Result::Malformed);
@@ -219,7 +219,7 @@ void TestBrowserRules::wireSplitsAndJoins()
     QCborMap b;
     b.insert(QStringLiteral("t"), QStringLiteral("stop"));
     const QByteArray both = webwire::encode(a) + webwire::encode(b);
-    webwire::Reader reader(1024);
+    webwire::Reader reader(1 << 22);
     QCborMap m;
     // Byte by byte: nothing until a message is whole.
     for (int i = 0; i < webwire::encode(a).size() - 1; ++i) {
@@ -232,6 +232,16 @@ void TestBrowserRules::wireSplitsAndJoins()
     QCOMPARE(reader.next(&m), webwire::Reader::Result::Message);
     QCOMPARE(m.value(QStringLiteral("t")).toString(), QStringLiteral("stop"));
     QCOMPARE(reader.next(&m), webwire::Reader::Result::NeedMore);
+
+    // Raw bytes after the map: handed over whole, and refused where none are taken.
+    const QByteArray pixels(600 * 450 * 4, '\x7f');
+    reader.append(webwire::encode(b, pixels));
+    QByteArray payload;
+    QCOMPARE(reader.next(&m, &payload), webwire::Reader::Result::Message);
+    QCOMPARE(payload, pixels);
+    webwire::Reader strict(4 << 20);
+    strict.append(webwire::encode(b, pixels));
+    QCOMPARE(strict.next(&m), webwire::Reader::Result::Malformed);
 }
 
 void TestBrowserRules::plainLines()
