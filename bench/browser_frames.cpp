@@ -20,10 +20,11 @@ using namespace velmo;
 
 namespace {
 
-QByteArray bandsPage()
+// Even pages start red, odd ones blue, so each choice shows a new picture.
+QByteArray bandsPage(bool odd)
 {
     QByteArray body;
-    const char *colours[] = {"#ff0000", "#00ff00"};
+    const char *colours[] = {odd ? "#0000ff" : "#ff0000", "#00ff00"};
     for (int i = 0; i < 200; ++i)
         body += QByteArray("<div style=\"height:100px;background:") + colours[i % 2] + "\"></div>";
     return "<!DOCTYPE html><html><body style=\"margin:0\">" + body + "</body></html>";
@@ -45,12 +46,17 @@ int main(int argc, char **argv)
 
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
-    const QByteArray page = bandsPage();
+    const QByteArray even = bandsPage(false);
+    const QByteArray odd = bandsPage(true);
     QObject::connect(&server, &QTcpServer::newConnection, [&] {
         while (QTcpSocket *s = server.nextPendingConnection()) {
-            QObject::connect(s, &QTcpSocket::readyRead, s, [s, &page] {
-                if (!s->readAll().contains("\r\n\r\n"))
+            QObject::connect(s, &QTcpSocket::readyRead, s, [s, &even, &odd] {
+                const QByteArray request = s->readAll();
+                if (!request.contains("\r\n\r\n"))
                     return;
+                const qsizetype dot = request.indexOf(".html");
+                const bool isOdd = dot > 0 && (request[dot - 1] - '0') % 2 == 1;
+                const QByteArray &page = isOdd ? odd : even;
                 s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
                          QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page);
                 s->disconnectFromHost();
@@ -80,15 +86,15 @@ int main(int argc, char **argv)
         t.start();
         view.navigate(url(r * 2));
         if (!QTest::qWaitFor([&] { return loaded && frame.pixelColor(10, 10) == Qt::red; }, 30000))
-            return 1;
+            return (std::fprintf(stderr, "no frame in time (line %d)\n", __LINE__), 1);
         cold.push_back(t.elapsed());
 
         loaded = false;
         frame = QImage();
         t.restart();
         view.navigate(url(r * 2 + 1));
-        if (!QTest::qWaitFor([&] { return loaded && !frame.isNull(); }, 30000))
-            return 1;
+        if (!QTest::qWaitFor([&] { return loaded && frame.pixelColor(10, 10) == Qt::blue; }, 30000))
+            return (std::fprintf(stderr, "no frame in time (line %d)\n", __LINE__), 1);
         warm.push_back(t.elapsed());
 
         for (int s = 0; s < 5; ++s) {
@@ -96,7 +102,7 @@ int main(int argc, char **argv)
             t.restart();
             view.scrollBy(0, 100);
             if (!QTest::qWaitFor([&] { return frame.pixelColor(10, 10) != before; }, 5000))
-                return 1;
+                return (std::fprintf(stderr, "no frame in time (line %d)\n", __LINE__), 1);
             scroll.push_back(t.elapsed());
         }
     }
