@@ -18,6 +18,7 @@ packages=(
     glib-networking
     libtag1-dev
     can-utils iproute2
+    qt6-webengine-dev
 )
 
 missing=()

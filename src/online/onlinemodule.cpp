@@ -6,6 +6,7 @@
 #include "core/settingspages.h"
 #include "core/settingswriter.h"
 #include "core/simplescreen.h"
+#include "online/browserscreen.h"
 #include "online/functionsscreen.h"
 #include "online/globescreen.h"
 #include "online/onlineip.h"
@@ -14,8 +15,10 @@
 #include "online/weatherscreen.h"
 #include "online/weatherservice.h"
 #include "online/xsman.h"
+#include "platform/processwebview.h"
 #include "platform/speech.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QProcessEnvironment>
@@ -114,6 +117,12 @@ OnlineModule::OnlineModule(ConnectionManager *connection, QObject *parent)
     m_weatherService = new HttpWeatherService(m_network, weatherSourceOf(settings), this);
     const auto &make = speechFactory();
     m_speech = make ? make() : std::make_unique<EspeakSpeech>();
+    const auto &makeWeb = webViewFactory();
+    if (makeWeb)
+        m_webView = makeWeb();
+    else
+        m_webView = std::make_unique<ProcessWebView>(QCoreApplication::applicationDirPath() +
+                                                     QStringLiteral("/velmo-web"));
 }
 
 OnlineModule::~OnlineModule() = default;
@@ -174,6 +183,18 @@ void OnlineModule::OnlineIP1Changed()
     core.ignoringFailures([&] { core.PlayWaveAsync(core.programFile(file)); });
 }
 
+std::function<std::unique_ptr<WebView>()> &OnlineModule::webViewFactory()
+{
+    static std::function<std::unique_ptr<WebView>()> factory;
+    return factory;
+}
+
+void OnlineModule::OpenLinkInBrowser(const QString &url, const QString &caption)
+{
+    if (m_browser)
+        m_browser->OpenLinkInBrowser(url, caption);
+}
+
 std::function<std::unique_ptr<Speech>()> &OnlineModule::speechFactory()
 {
     static std::function<std::unique_ptr<Speech>()> factory;
@@ -228,20 +249,10 @@ void OnlineModule::plug(ShellContext &shell)
     m_rss->toggleVoice = [this] { m_speechSettings->Button45Click(); };
     connect(m_speech.get(), &Speech::systemLog, &shell.core, &Core::LogSystemLine);
 
-    auto *browser = new SimpleScreen(
-        ScreenId::Browser, {"BrowserMover", "BrowserWebMover"},
-        {{"MinMaxBrowserImage1", "BrowserMover"}}, "Label75",
-        [&haptics](SimpleScreen &s, Navigation &nav) {
-            nav.showPage(ScreenId::Browser);
-            s.mover(QStringLiteral("BrowserMover"))->MoveInIfOut();
-            haptics.SetHaptics(2);
-            nav.moveCursor(QPoint(320, 240));
-        },
-        this);
-    browser->onMoveOut(QStringLiteral("BrowserMover"), toMediaMenu);
-    browser->standIn(QStringLiteral("MinMaxBrowserImage1"), QStringLiteral("BrowserMover"),
-                     ScreenId::Media);
-    shell.screens.addScreen(browser);
+    m_browser = new BrowserScreen(
+        *m_webView, [this] { return cursorPosition ? cursorPosition() : QPoint(); }, this);
+    shell.screens.addScreen(m_browser);
+    m_rss->setLinkOpener(this);
 
     WeatherScreen::Hooks weatherHooks;
     weatherHooks.places = [this] { return weatherPlaces ? weatherPlaces() : QStringList(); };

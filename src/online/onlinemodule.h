@@ -2,8 +2,10 @@
 
 #include "core/module.h"
 #include "core/services.h"
+#include "online/linkopener.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -43,7 +45,9 @@ struct OnlineSettings
 OnlineSettings readOnlineSettings(const IniFile &ini, bool readFailed);
 void writeOnlineSettings(SettingsWriter &w, const OnlineSettings &s);
 
+class BrowserScreen;
 class ConnectionManager;
+class WebView;
 class FunctionsScreen;
 class GlobeScreen;
 class HttpWeatherService;
@@ -65,7 +69,7 @@ struct ConnectionLight
 // connection's functions, the connection bridge and the online watch.
 // Screens whose contents have not landed stand on their pages with their
 // panels, wheels, title and the ways in and out of them.
-class OnlineModule : public Module, public OnlineServices
+class OnlineModule : public Module, public OnlineServices, public LinkOpener
 {
     Q_OBJECT
 public:
@@ -94,6 +98,8 @@ public:
     // From the shell: the place list and the weather language.
     std::function<QStringList()> weatherPlaces;
     std::function<QString()> weatherLanguage;
+    // Where the mouse pointer is, in window coordinates (the browser's pointer).
+    std::function<QPoint()> cursorPosition;
 
     TXSman &xsman() { return *m_xsman; }
     TOnlineIP &onlineWatch() { return *m_watch; }
@@ -112,6 +118,14 @@ public:
     // The engine the module is made with: espeak-ng unless a test puts its
     // own here before the shell is built.
     static std::function<std::unique_ptr<Speech>()> &speechFactory();
+    // The browser's page: velmo-web beside the program unless a test puts
+    // its own here before the shell is built.
+    static std::function<std::unique_ptr<WebView>()> &webViewFactory();
+
+    // Opens an address from another screen in the browser, with a caption.
+    void OpenLinkInBrowser(const QString &url, const QString &caption) override;
+    BrowserScreen *browser() const { return m_browser; }
+    WebView &webView() const { return *m_webView; }
 
     Speech &speech() const { return *m_speech; }
     RssScreen *rss() const { return m_rss; }
@@ -136,6 +150,8 @@ private:
     std::unique_ptr<Speech> m_speech;
     RssScreen *m_rss = nullptr;
     GlobeScreen *m_globe = nullptr;
+    std::unique_ptr<WebView> m_webView;
+    BrowserScreen *m_browser = nullptr;
     SpeechSettings *m_speechSettings = nullptr;
 };
 

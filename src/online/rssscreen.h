@@ -2,6 +2,7 @@
 
 #include "core/simplescreen.h"
 #include "online/httpfetch.h"
+#include "online/linkopener.h"
 #include "online/rssfeed.h"
 #include "online/rssreader.h"
 
@@ -20,15 +21,6 @@ class NamedTimer;
 class PictureCache;
 class Speech;
 class TBMW7erListbox_nofile;
-
-// Where "Follow link" sends an article's address. The browser screen is to
-// take it; until then the address is shown.
-class LinkOpener
-{
-public:
-    virtual ~LinkOpener() = default;
-    virtual void OpenLinkInBrowser(const QString &url, const QString &caption) = 0;
-};
 
 // The news reader (page 13): the feed list, the download of the chosen
 // feed, the article panel stepping through the items (read aloud on

@@ -24,8 +24,16 @@ void QtWindowSystem::bringToForeground(QWidget *window)
 void QtWindowSystem::moveCursor(const QPoint &globalPos)
 {
     // Only X11 lets a program place the pointer; elsewhere Qt ignores it.
+    m_cursor = globalPos;
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         QCursor::setPos(globalPos);
+}
+
+QPoint QtWindowSystem::cursorPosition() const
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return QCursor::pos();
+    return m_cursor;
 }
 
 void QtWindowSystem::setCursorVisible(bool visible)

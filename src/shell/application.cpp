@@ -345,6 +345,7 @@ void Application::wireSubsystems()
     // connection light from its bridge, the title bars' copy of the light
     // and the titles' park-distance display test.
     m_online->weatherPlaces = [this] { return weatherlistbox; };
+    m_online->cursorPosition = [this] { return m_platform.windows->cursorPosition(); };
     m_online->weatherLanguage = [this] { return m_look->colorScheme().weatherLanguage; };
     m_look->status().connectionState = [this] {
         const ConnectionLight l = m_online->connectionLight();

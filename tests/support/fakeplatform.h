@@ -92,6 +92,7 @@ public:
         foreground = true;
     }
     void moveCursor(const QPoint &p) override { cursor = p; }
+    QPoint cursorPosition() const override { return cursor; }
     void setCursorVisible(bool visible) override { cursorVisible = visible; }
     void minimize(QWidget *) override { ++minimized; }
 

@@ -45,6 +45,7 @@ int main(int argc, char **argv)
 
     velmo::skingen::OutputFolder out(args.first());
     velmo::skingen::writeSkin(out);
+    velmo::skingen::writeBrowserIcons(out);
     velmo::skingen::writeWeatherIcons(out);
     velmo::skingen::writeProgramFolderPictures(out);
     velmo::skingen::writeGlobeTexture(out);

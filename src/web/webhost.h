@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/webwire.h"
+
+#include <QImage>
+#include <QLocalSocket>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+class QWebEngineProfile;
+class QWebEngineView;
+class QWidget;
+
+namespace velmo {
+
+class GuardedPage;
+
+// The web engine side of the browser screen: one off-the-record page shown
+// on Qt's offscreen platform, driven by the shell's commands over the local
+// socket and answering with its load events, link lists, refusals and frames.
+// It ends itself when the connection closes or a message is malformed.
+class WebHost : public QObject
+{
+    Q_OBJECT
+public:
+    WebHost(const QString &serverName, const QByteArray &token, QSize size,
+            QObject *parent = nullptr);
+    ~WebHost() override;
+    bool start();
+
+private:
+    void readCommands();
+    void handle(const QCborMap &message);
+    void send(const QCborMap &message);
+    void sendFrame();
+    void refused(const QString &line);
+    void click(QPoint at);
+    void key(int key, int modifiers, const QString &text);
+    void touch();
+    QWidget *popupAt(QPoint at, QPoint *local) const;
+    QImage composed() const;
+
+    QString m_serverName;
+    QByteArray m_token;
+    QSize m_size;
+    QLocalSocket m_socket;
+    webwire::Reader m_reader{webwire::kMaxToWeb};
+    QWebEngineProfile *m_profile = nullptr;
+    GuardedPage *m_page = nullptr;
+    QWebEngineView *m_view = nullptr;
+    QTimer m_frameTimer;
+    bool m_frameInFlight = false;
+    bool m_dirty = true;
+    qint64 m_activeUntil = 0;
+    qint64 m_lastUserInput = 0;
+    QImage m_lastFrame;
+    QString m_popupTag;
+    friend class GuardedPage;
+};
+
+} // namespace velmo
