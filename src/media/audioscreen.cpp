@@ -374,8 +374,12 @@ void AudioScreen::Button162Click()
     }
     QStringList pictures;
     const QString fallback = defaultCover ? defaultCover() : QString();
-    for (const QString &row : MP3Listbox->items())
-        pictures << findCover(folder + QLatin1Char('/') + row, fallback);
+    // The flow shows picture files; a cover held inside a music file stands
+    // as the default cover there.
+    for (const QString &row : MP3Listbox->items()) {
+        const CoverSource cover = m_covers.FindCover(folder + QLatin1Char('/') + row, fallback);
+        pictures << (cover.picture.isEmpty() ? fallback : cover.picture);
+    }
     CoverFlowView->SetPageLimit(12);
     CoverFlowView->ClearCovers();
     CoverFlowView->LoadCovers(pictures);

@@ -26,11 +26,6 @@
 namespace velmo {
 
 namespace {
-void toMediaMenu(Navigation &nav)
-{
-    nav.SetScreen(ScreenId::Media);
-}
-
 // A machine without any modem service: the manager is never there.
 class AbsentConnectionManager final : public ConnectionManager
 {
@@ -235,7 +230,6 @@ void OnlineModule::saveSettings(SettingsWriter &w) const
 void OnlineModule::plug(ShellContext &shell)
 {
     m_shell = &shell;
-    HapticsControl &haptics = shell.haptics;
 
     m_globe = new GlobeScreen(settings.googleauto, this);
     shell.screens.addScreen(m_globe);
