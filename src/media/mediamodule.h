@@ -17,6 +17,8 @@ class AudioScreen;
 class Core;
 class FolderField;
 class SimpleScreen;
+class VideoPlayerScreen;
+class VideoScreen;
 
 // The media subsystem's own keys of the settings file.
 struct MediaSettings
@@ -80,7 +82,26 @@ public:
     QLabel *Panel106 = nullptr;
 
     // A film is playing: the film library's entry shows the player instead.
-    bool MovieActive = false;
+    bool movieActive() const;
+    // Another source starts (a web radio station): the film stops at once.
+    void stopFilm();
+    // Set by the web radio: starting a film stops it.
+    std::function<void()> stopRadio;
+    void setVideoFolder(const QString &folder) override;
+    // The safety notice over a film, for the key check on every page.
+    bool panicShown() const;
+    void PanicButtonClick();
+    // The brightness knob, lent by the shell's look: the film's "Lumi" turns
+    // it, and a stopped film sets it back to normal.
+    std::function<int()> brightnessKnob;
+    std::function<void(int)> setBrightnessKnob;
+    std::function<QString()> brightnessText;
+
+    // The film library and player, and the engine of films (a second one, so
+    // music and film never share a pipeline).
+    VideoScreen *films() const { return m_films; }
+    VideoPlayerScreen *filmPlayer() const { return m_filmPlayer; }
+    AudioEngine *filmEngine() const { return m_filmEngine; }
 
     // The library folders and players on the settings page "Dirs stuff".
     FolderField *field(const QString &editName) const;
@@ -96,6 +117,9 @@ private:
     MediaSettings m_defaults;
     AudioEngine *m_engine = nullptr;
     AudioScreen *m_audio = nullptr;
+    AudioEngine *m_filmEngine = nullptr;
+    VideoScreen *m_films = nullptr;
+    VideoPlayerScreen *m_filmPlayer = nullptr;
     QList<FolderField *> m_fields;
 };
 
