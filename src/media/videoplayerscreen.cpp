@@ -32,6 +32,8 @@ const QString kPanicText = QStringLiteral("Zu Ihrer Sicherheit TV nur im Stand")
 constexpr int kKnobNormal = 128;
 constexpr int kKnobStep = 8;
 constexpr int kResizeStep = 20;
+// The page is the fixed 640 x 480 screen; the picture starts filling it.
+constexpr QSize kPageSize(640, 480);
 
 QLabel *plainLabel(const QString &name, const QString &text, QWidget *parent, const QRect &at,
                    int pixelSize = 20)
@@ -201,7 +203,7 @@ void VideoPlayerScreen::build(ShellContext &shell)
     Label31 = plainLabel(QStringLiteral("Label31"), {}, p, QRect(20, 10, 600, 30), 22);
     // The film fills the page; the title lies under it.
     ActiveMovie1 = new VideoFrameView(p);
-    ActiveMovie1->setGeometry(0, 0, 640, 480);
+    ActiveMovie1->setGeometry(QRect(QPoint(0, 0), kPageSize));
     ActiveMovie1->setCaption(QStringLiteral("Initialized..."));
     connect(ActiveMovie1, &VideoFrameView::visibilityChanged, this,
             [this](bool shown) { m_engine.setPicturesWanted(shown); });
@@ -578,26 +580,22 @@ void VideoPlayerScreen::PanicButtonClick()
 
 void VideoPlayerScreen::GrowHeight()
 {
-    ActiveMovie1->setGeometry(
-        resizedCentred(ActiveMovie1->geometry(), 0, kResizeStep, page()->size()));
+    ActiveMovie1->setGeometry(resizedCentred(ActiveMovie1->geometry(), 0, kResizeStep, kPageSize));
 }
 
 void VideoPlayerScreen::ShrinkHeight()
 {
-    ActiveMovie1->setGeometry(
-        resizedCentred(ActiveMovie1->geometry(), 0, -kResizeStep, page()->size()));
+    ActiveMovie1->setGeometry(resizedCentred(ActiveMovie1->geometry(), 0, -kResizeStep, kPageSize));
 }
 
 void VideoPlayerScreen::GrowWidth()
 {
-    ActiveMovie1->setGeometry(
-        resizedCentred(ActiveMovie1->geometry(), kResizeStep, 0, page()->size()));
+    ActiveMovie1->setGeometry(resizedCentred(ActiveMovie1->geometry(), kResizeStep, 0, kPageSize));
 }
 
 void VideoPlayerScreen::ShrinkWidth()
 {
-    ActiveMovie1->setGeometry(
-        resizedCentred(ActiveMovie1->geometry(), -kResizeStep, 0, page()->size()));
+    ActiveMovie1->setGeometry(resizedCentred(ActiveMovie1->geometry(), -kResizeStep, 0, kPageSize));
 }
 
 } // namespace velmo

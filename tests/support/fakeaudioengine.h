@@ -96,6 +96,13 @@ public:
         m_aspect = aspect;
         emit frameReady();
     }
+    // The stream reports its end before the clock reached the length (a
+    // length that was only an estimate).
+    void streamEnds()
+    {
+        if (m_open)
+            emit endOfStream();
+    }
     // The film fails while playing.
     void fail(const QString &reason)
     {
