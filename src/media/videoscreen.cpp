@@ -80,6 +80,12 @@ void VideoScreen::row(Navigation &nav)
         m_haptics.SetHaptics(2);
         return;
     }
+    // The root was missing when it was set: try again, and say so if it
+    // still is.
+    if (m_rootPending && VideoListBox->SetDirectory(m_root)) {
+        m_rootPending = false;
+        SetVideoSelector();
+    }
     if (VideoListBox->itemIndex() < 0 && VideoListBox->count() > 0) {
         VideoListBox->setItemIndex(0);
         SetVideoSelector();
@@ -168,6 +174,13 @@ void VideoScreen::applySkin(const SkinImages &)
 
 bool VideoScreen::setVideoFolder(const QString &folder)
 {
+    // A root that is not there yet (a drive not mounted, no demo films) is
+    // kept and tried again when the library is opened; only then does its
+    // absence reach the log.
+    m_root = folder;
+    m_rootPending = !QFileInfo(folder).isDir();
+    if (m_rootPending)
+        return false;
     if (!VideoListBox->SetDirectory(folder))
         return false;
     SetVideoSelector();

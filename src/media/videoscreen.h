@@ -69,6 +69,8 @@ private:
 
     HapticsControl &m_haptics;
     Core *m_core = nullptr;
+    QString m_root;             // the library's folder as set
+    bool m_rootPending = false; // it was missing: not listed yet
 };
 
 } // namespace velmo

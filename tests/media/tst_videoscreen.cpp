@@ -58,7 +58,8 @@ struct Shell
     VideoPlayerScreen *player = nullptr;
     int radioStops = 0;
 
-    explicit Shell(bool withMovieKey = true)
+    // movieFolder: the library's folder, below the program folder.
+    explicit Shell(const char *movieFolder = "films")
     {
         seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
         root = QDir(home.path()).filePath(QStringLiteral("films"));
@@ -69,8 +70,8 @@ struct Shell
         for (int i = 0; i < 10; ++i)
             writeFilm(path("Many/%1.avi").arg(i));
         IniFile ini;
-        if (withMovieKey)
-            ini.writeString(QStringLiteral("Pathes"), QStringLiteral("MOVIE"), root);
+        ini.writeString(QStringLiteral("Pathes"), QStringLiteral("MOVIE"),
+                        QDir(home.path()).filePath(QString::fromLatin1(movieFolder)));
         ini.save(QDir(home.path()).filePath(QStringLiteral("VelmoA.ini")));
         MediaModule::engineFactory = [](QObject *parent) { return new FakeAudioEngine(parent); };
         form = std::make_unique<Application>(fake.platform(), QStringList{"velmo"}, home.path());
@@ -455,6 +456,21 @@ private slots:
         QCOMPARE(s.timer("EndmovieTimer")->interval(), 2000);
         s.timer("EndmovieTimer")->fire();
         QVERIFY(!s.film->isPlaying());
+    }
+
+    // A library folder that is missing at start is not an error of the
+    // start: opening the library says so, and lists it once it is there.
+    void missingRoot()
+    {
+        Shell s("later");
+        const QString later = QDir(s.home.path()).filePath(QStringLiteral("later"));
+        QVERIFY(!s.log().contains(QStringLiteral("Cannot open folder")));
+        s.form->SetScreen(pageOf(ScreenId::Video_Select));
+        QVERIFY(s.log().contains(QStringLiteral("Cannot open folder ") + later));
+        writeFilm(QDir(later).filePath(QStringLiteral("Gamma.avi")));
+        s.form->SetScreen(pageOf(ScreenId::Media));
+        s.form->SetScreen(pageOf(ScreenId::Video_Select));
+        QCOMPARE(s.list()->items(), QStringList({".", "..", "Gamma.avi"}));
     }
 
     // The library's folder: the key, else the user's videos folder when it
