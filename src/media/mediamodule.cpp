@@ -13,9 +13,11 @@
 #include "core/simplescreen.h"
 #include "media/audioscreen.h"
 #include "media/camerascreen.h"
-#include "media/radioscreen.h"
 #include "media/coverflow.h"
 #include "media/fileman.h"
+#include "media/radioscreen.h"
+#include "media/videoplayerscreen.h"
+#include "media/videoscreen.h"
 #include "platform/gstaudioengine.h"
 #include "platform/gststreamplayer.h"
 
@@ -30,11 +32,6 @@
 namespace velmo {
 
 namespace {
-void toMediaMenu(Navigation &nav)
-{
-    nav.SetScreen(ScreenId::Media);
-}
-
 } // namespace
 
 std::function<AudioEngine *(QObject *)> MediaModule::engineFactory;
@@ -89,6 +86,34 @@ void MediaModule::previousTitle()
 {
     if (m_audio)
         m_audio->BitBtn2Click();
+}
+
+bool MediaModule::movieActive() const
+{
+    return m_filmPlayer && m_filmPlayer->MovieActive;
+}
+
+void MediaModule::stopFilm()
+{
+    if (m_filmPlayer)
+        m_filmPlayer->stopFilm();
+}
+
+void MediaModule::setVideoFolder(const QString &folder)
+{
+    if (m_films)
+        m_films->setVideoFolder(folder);
+}
+
+bool MediaModule::panicShown() const
+{
+    return m_filmPlayer && m_filmPlayer->panicShown();
+}
+
+void MediaModule::PanicButtonClick()
+{
+    if (m_filmPlayer)
+        m_filmPlayer->PanicButtonClick();
 }
 
 MediaSettings defaultMediaSettings(const QString &programFolder, const QString &musicFolder,
@@ -150,7 +175,11 @@ void MediaModule::setDefaultFolders(const QString &programFolder, const QString 
     const bool own = !musicFolder.isEmpty() &&
                      !QDir(musicFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot);
     const QString music = own ? musicFolder : programFolder + QStringLiteral("music");
-    m_defaults = defaultMediaSettings(programFolder, music, videoFolder);
+    // Films likewise: the user's videos folder, else the demo films.
+    const bool ownFilms = !videoFolder.isEmpty() &&
+                          !QDir(videoFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QString films = ownFilms ? videoFolder : programFolder + QStringLiteral("videos");
+    m_defaults = defaultMediaSettings(programFolder, music, films);
     settings = m_defaults;
 }
 
@@ -350,8 +379,9 @@ void MediaModule::plug(ShellContext &shell)
     };
     m_audio->clearCoverFlow = [this] { clearCoverFlow(); };
     m_audio->log = [&core](const QString &line) { core.LogSystemLine(line); };
+    // Music stops the film and the web radio.
     m_audio->stopOtherPlayers = [this] {
-        MovieActive = false;
+        stopFilm();
         stopRadio();
     };
     m_audio->showFileManagerPath = [this](const QString &path) {
@@ -360,32 +390,32 @@ void MediaModule::plug(ShellContext &shell)
     };
     shell.screens.addScreen(m_audio);
 
-    // The player's own row is empty: it is shown from the film library.
-    shell.screens.addScreen(new SimpleScreen(
-        ScreenId::Video_Play, {"MovieOptionsPanel"}, {}, {}, [](SimpleScreen &, Navigation &) {},
-        this));
-
-    auto *films = new SimpleScreen(
-        ScreenId::Video_Select, {"Video_Mover_Dir"}, {{"MinMaxVideoImage1", "Video_Mover_Dir"}},
-        "Label52",
-        [this, &haptics, &core](SimpleScreen &s, Navigation &nav) {
-            if (MovieActive) {
-                nav.showPage(ScreenId::Video_Play);
-                haptics.SetHaptics(2);
-                return;
-            }
-            nav.showTitle(nav.mediaCaption(1));
-            s.setTitle(nav.mediaCaption(1));
-            nav.showPage(ScreenId::Video_Select);
-            s.mover(QStringLiteral("Video_Mover_Dir"))->MoveInIfOut();
-            core.debugOut(QStringLiteral("SetScreen(ActivePage_Video_Dir)"));
-            haptics.SetHaptics(2);
-        },
-        this);
-    films->onMoveOut(QStringLiteral("Video_Mover_Dir"), toMediaMenu);
-    films->standIn(QStringLiteral("MinMaxVideoImage1"), QStringLiteral("Video_Mover_Dir"),
-                   ScreenId::Media);
-    shell.screens.addScreen(films);
+    m_filmEngine = engineFactory ? engineFactory(this) : new GstAudioEngine({}, this);
+    connect(m_filmEngine, &AudioEngine::logLine, this,
+            [&core](const QString &line) { core.LogSystemLine(line); });
+    m_filmPlayer = new VideoPlayerScreen(haptics, *m_filmEngine, this);
+    m_films = new VideoScreen(haptics, this);
+    m_films->player = m_filmPlayer;
+    m_films->log = [&core](const QString &line) { core.LogSystemLine(line); };
+    m_filmPlayer->library = m_films;
+    m_filmPlayer->log = [&core](const QString &line) { core.LogSystemLine(line); };
+    m_filmPlayer->stopAudio = [this] { stopAudio(); };
+    m_filmPlayer->stopRadio = [this] {
+        stopRadio();
+    };
+    m_filmPlayer->audioActive = [this] { return m_audio->Mp3Active; };
+    m_filmPlayer->audioPauseCaption = [this] { return m_audio->panel2->text(); };
+    m_filmPlayer->audioPauseToggle = [this] { m_audio->Panel2Click(); };
+    m_filmPlayer->brightnessKnob = [this] { return brightnessKnob ? brightnessKnob() : 128; };
+    m_filmPlayer->setBrightnessKnob = [this](int position) {
+        if (setBrightnessKnob)
+            setBrightnessKnob(position);
+    };
+    m_filmPlayer->brightnessText = [this] {
+        return brightnessText ? brightnessText() : QStringLiteral("Lumi");
+    };
+    shell.screens.addScreen(m_filmPlayer);
+    shell.screens.addScreen(m_films);
 
     shell.screens.addScreen(new CameraScreen(this));
 
@@ -409,8 +439,7 @@ void MediaModule::plug(ShellContext &shell)
     m_radio = new WebRadioScreen(*m_stream, this);
     m_radio->stopOtherPlayers = [this] {
         stopAudio();
-        if (stopFilm)
-            stopFilm();
+        stopFilm();
     };
     shell.screens.addScreen(m_radio);
 }

@@ -21,6 +21,8 @@ class FolderField;
 class SimpleScreen;
 class StreamPlayer;
 class WebRadioScreen;
+class VideoPlayerScreen;
+class VideoScreen;
 
 // The media subsystem's own keys of the settings file.
 struct MediaSettings
@@ -83,7 +85,24 @@ public:
     FileManScreen *fileman() const { return m_fileman; }
 
     // A film is playing: the film library's entry shows the player instead.
-    bool MovieActive = false;
+    bool movieActive() const;
+    // Another source starts (a web radio station): the film stops at once.
+    void stopFilm();
+    void setVideoFolder(const QString &folder) override;
+    // The safety notice over a film, for the key check on every page.
+    bool panicShown() const;
+    void PanicButtonClick();
+    // The brightness knob, lent by the shell's look: the film's "Lumi" turns
+    // it, and a stopped film sets it back to normal.
+    std::function<int()> brightnessKnob;
+    std::function<void(int)> setBrightnessKnob;
+    std::function<QString()> brightnessText;
+
+    // The film library and player, and the engine of films (a second one, so
+    // music and film never share a pipeline).
+    VideoScreen *films() const { return m_films; }
+    VideoPlayerScreen *filmPlayer() const { return m_filmPlayer; }
+    AudioEngine *filmEngine() const { return m_filmEngine; }
 
     // The web radio: its stream player comes from here; empty: GStreamer.
     // Tests put a fake here.
@@ -94,9 +113,6 @@ public:
     void stopRadio();
     // At exit and restart: the station stops.
     void closeWinamp() override;
-    // What stops a playing film when a station starts; the film player fills
-    // it in, until then it stays empty.
-    std::function<void()> stopFilm;
 
     // The library folders and players on the settings page "Dirs stuff".
     FolderField *field(const QString &editName) const;
@@ -115,6 +131,9 @@ private:
     StreamPlayer *m_stream = nullptr;
     WebRadioScreen *m_radio = nullptr;
     FileManScreen *m_fileman = nullptr;
+    AudioEngine *m_filmEngine = nullptr;
+    VideoScreen *m_films = nullptr;
+    VideoPlayerScreen *m_filmPlayer = nullptr;
     QList<FolderField *> m_fields;
     QList<std::pair<QCheckBox *, bool MediaSettings::*>> m_ticks;
 };

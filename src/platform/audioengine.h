@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -37,6 +38,29 @@ public:
     // Hands out what the sound library reported since the last call.
     virtual void tick() = 0;
 
+    // --- films: pictures as well as sound ---
+    // Opens a film file, or with `dvd` the DVD folder (a VIDEO_TS folder or
+    // one below it), waits a bounded time for its first picture and starts
+    // it. An engine without pictures plays no films.
+    virtual bool playFilm(const QString &path, bool dvd, QString *reason)
+    {
+        (void)path;
+        (void)dvd;
+        if (reason)
+            *reason = QStringLiteral("no picture output");
+        return false;
+    }
+    // The newest picture of the film; null before its first picture and
+    // after it stopped, never a picture of the film before.
+    virtual QImage frame() const { return {}; }
+    // Width over height of the picture as it is meant to be seen (its
+    // pixels' aspect applied); 0 before the first picture.
+    virtual double displayAspect() const { return 0; }
+    // While nobody looks, pictures are dropped without being converted.
+    virtual void setPicturesWanted(bool wanted) { (void)wanted; }
+    // The library's name and version, for a panel before the first picture.
+    virtual QString versionText() const { return {}; }
+
 signals:
     void endOfStream();
     void spectrumChanged();
@@ -44,6 +68,8 @@ signals:
     void failed(const QString &reason);
     // A line for the system log.
     void logLine(const QString &line);
+    // A new picture of the film can be had from frame().
+    void frameReady();
 };
 
 } // namespace velmo

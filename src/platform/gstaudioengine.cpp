@@ -2,8 +2,11 @@
 
 #include "platform/gstaudiosink.h"
 
+#include <gst/app/gstappsink.h>
 #include <gst/gst.h>
+#include <gst/video/video.h>
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cmath>
@@ -13,9 +16,20 @@ namespace velmo {
 namespace {
 
 constexpr int kPrerollSeconds = 3;
+// A film waits for its first picture as well; a DVD source opens its
+// navigation first.
+constexpr int kFilmPrerollSeconds = 6;
 constexpr int kBusPollMs = 20;
 // playbin's flags: audio, software volume; no video, no subtitles.
 constexpr int kAudioOnlyFlags = 0x02 | 0x10;
+// Films: video as well; still no subtitles.
+constexpr int kFilmFlags = 0x01 | 0x02 | 0x10;
+// The one picture format the screen paints straight from memory.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr char kPictureCaps[] = "video/x-raw,format=BGRx";
+#else
+constexpr char kPictureCaps[] = "video/x-raw,format=xRGB";
+#endif
 
 QString errorText(GstMessage *message)
 {
@@ -44,10 +58,97 @@ GstAudioEngine::GstAudioEngine(Output output, QObject *parent) : AudioEngine(par
 
 GstAudioEngine::~GstAudioEngine()
 {
+    // NULL first: the streaming threads that call back into this engine end here.
     if (m_playbin) {
         gst_element_set_state(m_playbin, GST_STATE_NULL);
         gst_object_unref(m_playbin);
     }
+    if (m_videoSink)
+        gst_object_unref(m_videoSink);
+}
+
+QString GstAudioEngine::versionText() const
+{
+    gchar *text = gst_version_string();
+    const QString version = QString::fromUtf8(text);
+    g_free(text);
+    return version;
+}
+
+QString GstAudioEngine::dvdDevice(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(folder));
+    const QStringList parts = clean.split(QLatin1Char('/'));
+    for (int i = 0; i < parts.size(); ++i) {
+        if (parts.at(i).contains(QLatin1String("VIDEO_TS"))) {
+            const QString cut = parts.mid(0, i + 1).join(QLatin1Char('/'));
+            return cut.isEmpty() ? QStringLiteral("/") : cut;
+        }
+    }
+    return clean;
+}
+
+int GstAudioEngine::onNewSample(GstAppSink *, void *self)
+{
+    // A streaming thread: only note that a picture waits; the owner's thread
+    // takes the newest one. One queued call covers any number of pictures.
+    auto *engine = static_cast<GstAudioEngine *>(self);
+    if (!engine->m_framePending.exchange(true))
+        QMetaObject::invokeMethod(
+            engine, [engine] { engine->takeFrame(); }, Qt::QueuedConnection);
+    return GST_FLOW_OK;
+}
+
+void GstAudioEngine::onSourceSetup(GstElement *, GstElement *source, void *self)
+{
+    // The folder goes to the source as a property, never through the URI,
+    // whose text would have to carry blanks, "#" and "%" of a folder name.
+    auto *engine = static_cast<GstAudioEngine *>(self);
+    if (engine->m_dvdDevice.isEmpty())
+        return;
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(source), "device"))
+        g_object_set(source, "device", engine->m_dvdDevice.constData(), nullptr);
+}
+
+void GstAudioEngine::takeFrame()
+{
+    m_framePending = false;
+    if (!m_videoSink)
+        return;
+    GstAppSink *sink = GST_APP_SINK(m_videoSink);
+    GstSample *newest = nullptr;
+    while (GstSample *sample = gst_app_sink_try_pull_sample(sink, 0)) {
+        if (newest)
+            gst_sample_unref(newest);
+        newest = sample;
+    }
+    // Paused (a film's start, a seek while paused): its one picture.
+    if (!newest && GST_STATE(m_playbin) == GST_STATE_PAUSED)
+        newest = gst_app_sink_try_pull_preroll(sink, 0);
+    if (!newest)
+        return;
+    if (m_open && m_picturesWanted) {
+        GstVideoInfo info;
+        GstCaps *caps = gst_sample_get_caps(newest);
+        GstBuffer *buffer = gst_sample_get_buffer(newest);
+        GstVideoFrame video;
+        if (caps && buffer && gst_video_info_from_caps(&info, caps) &&
+            gst_video_frame_map(&video, &info, buffer, GST_MAP_READ)) {
+            const int w = GST_VIDEO_FRAME_WIDTH(&video);
+            const int h = GST_VIDEO_FRAME_HEIGHT(&video);
+            const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&video, 0);
+            const auto *data = static_cast<const uchar *>(GST_VIDEO_FRAME_PLANE_DATA(&video, 0));
+            m_frame = QImage(data, w, h, stride, QImage::Format_RGB32).copy();
+            const int parN = GST_VIDEO_INFO_PAR_N(&info) > 0 ? GST_VIDEO_INFO_PAR_N(&info) : 1;
+            const int parD = GST_VIDEO_INFO_PAR_D(&info) > 0 ? GST_VIDEO_INFO_PAR_D(&info) : 1;
+            m_aspect = h > 0 ? double(w) * parN / (double(h) * parD) : 0;
+            gst_video_frame_unmap(&video);
+            gst_sample_unref(newest);
+            emit frameReady();
+            return;
+        }
+    }
+    gst_sample_unref(newest);
 }
 
 bool GstAudioEngine::build()
@@ -81,6 +182,26 @@ bool GstAudioEngine::build()
         g_object_set(m_playbin, "audio-sink", sink, nullptr);
         gst_object_unref(sink);
     }
+
+    g_signal_connect(m_playbin, "source-setup", G_CALLBACK(onSourceSetup), this);
+    m_videoSink = gst_element_factory_make("appsink", nullptr);
+    if (m_videoSink) {
+        gst_object_ref_sink(m_videoSink);
+        GstCaps *caps = gst_caps_from_string(kPictureCaps);
+        g_object_set(m_videoSink, "caps", caps, "max-buffers", guint(2), "drop", TRUE,
+                     "enable-last-sample", FALSE, "sync", TRUE, nullptr);
+        gst_caps_unref(caps);
+        GstAppSinkCallbacks callbacks{};
+        callbacks.new_sample = [](GstAppSink *s, gpointer self) {
+            return GstFlowReturn(onNewSample(s, self));
+        };
+        callbacks.new_preroll = [](GstAppSink *s, gpointer self) {
+            return GstFlowReturn(onNewSample(s, self));
+        };
+        gst_app_sink_set_callbacks(GST_APP_SINK(m_videoSink), &callbacks, this, nullptr);
+    } else {
+        emit logLine(missingGstElement("appsink", "gstreamer1.0-plugins-base"));
+    }
     return true;
 }
 
@@ -105,18 +226,72 @@ bool GstAudioEngine::play(const QString &path, QString *reason)
             g_error_free(error);
         return fail(why);
     }
-    g_object_set(m_playbin, "uri", uri, nullptr);
+    const QByteArray text(uri);
     g_free(uri);
+    m_dvdDevice.clear();
+    g_object_set(m_playbin, "flags", kAudioOnlyFlags, nullptr);
+    return start(text, kPrerollSeconds, reason);
+}
+
+bool GstAudioEngine::playFilm(const QString &path, bool dvd, QString *reason)
+{
+    const auto fail = [&](const QString &why) {
+        close();
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    if (!build())
+        return fail(QStringLiteral("no player"));
+    close();
+    if (!m_videoSink)
+        return fail(QStringLiteral("no picture output"));
+    QByteArray uri;
+    if (dvd) {
+        if (!QFileInfo(path).isDir())
+            return fail(QStringLiteral("not a folder"));
+        uri = "dvd://";
+        m_dvdDevice = QFile::encodeName(dvdDevice(path));
+    } else {
+        if (!QFileInfo(path).isFile())
+            return fail(QStringLiteral("not a file"));
+        GError *error = nullptr;
+        gchar *text = gst_filename_to_uri(QFile::encodeName(path).constData(), &error);
+        if (!text) {
+            const QString why =
+                error ? QString::fromUtf8(error->message) : QStringLiteral("bad name");
+            if (error)
+                g_error_free(error);
+            return fail(why);
+        }
+        uri = text;
+        g_free(text);
+        m_dvdDevice.clear();
+    }
+    g_object_set(m_playbin, "flags", kFilmFlags, "video-sink", m_videoSink, nullptr);
+    return start(uri, kFilmPrerollSeconds, reason);
+}
+
+bool GstAudioEngine::start(const QByteArray &uri, int prerollSeconds, QString *reason)
+{
+    const auto fail = [&](const QString &why) {
+        close();
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    g_object_set(m_playbin, "uri", uri.constData(), nullptr);
 
     GstBus *bus = gst_element_get_bus(m_playbin);
     gst_bus_set_flushing(bus, TRUE);
     gst_bus_set_flushing(bus, FALSE);
     GstStateChangeReturn ret = gst_element_set_state(m_playbin, GST_STATE_PAUSED);
     if (ret == GST_STATE_CHANGE_ASYNC)
-        ret = gst_element_get_state(m_playbin, nullptr, nullptr, kPrerollSeconds * GST_SECOND);
+        ret = gst_element_get_state(m_playbin, nullptr, nullptr, prerollSeconds * GST_SECOND);
     if (ret == GST_STATE_CHANGE_FAILURE || ret == GST_STATE_CHANGE_ASYNC) {
-        QString why = ret == GST_STATE_CHANGE_ASYNC ? QStringLiteral("no start within 3 s")
-                                                    : QStringLiteral("cannot be opened");
+        QString why = ret == GST_STATE_CHANGE_ASYNC
+                          ? QStringLiteral("no start within %1 s").arg(prerollSeconds)
+                          : QStringLiteral("cannot be opened");
         if (GstMessage *m = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
             why = errorText(m);
             gst_message_unref(m);
@@ -178,6 +353,9 @@ void GstAudioEngine::close()
     m_paused = false;
     m_length = 0;
     m_spectrum.clear();
+    // A film that follows never shows this one's last picture.
+    m_frame = QImage();
+    m_aspect = 0;
 }
 
 void GstAudioEngine::stop()

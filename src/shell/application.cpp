@@ -8,6 +8,7 @@
 #include "input/canusbpage.h"
 #include "input/carstatusview.h"
 #include "input/dispatcher.h"
+#include "input/menukeys.h"
 #include "media/mediamodule.h"
 #include "online/onlinemodule.h"
 #include "platform/filelookup.h"
@@ -338,6 +339,15 @@ void Application::wireSubsystems()
     m_keysHost->textColor = [this] { return toQColor(m_settings.MenuTextColor); };
     m_keysHost->haptics = [this](int mode) { m_haptics.SetHaptics(mode, 0, 0); };
     m_look->audioRoot = [this] { return m_media->settings.Edit3; };
+    // The safety notice over a film answers Q on every page; the film's
+    // "Lumi" turns the look's brightness knob.
+    m_dispatcher->addTable(kPanicKeyRank, -1,
+                           std::make_unique<PanicKeys>(
+                               *m_keysHost, [this] { return m_media->panicShown(); },
+                               [this] { m_media->PanicButtonClick(); }));
+    m_media->brightnessKnob = [this] { return m_look->brightness().position(); };
+    m_media->setBrightnessKnob = [this](int p) { m_look->brightness().setPosition(p); };
+    m_media->brightnessText = [this] { return m_look->brightnessText(); };
     m_look->saveSettings = [this] { SaveSettings(); };
     m_look->restart = [this] { restartpanelClick(); };
 

@@ -222,6 +222,11 @@ void LookModule::changecolors()
     m_colorScheme->changecolors();
 }
 
+QString LookModule::brightnessText() const
+{
+    return m_screenPage ? m_screenPage->brightnessText() : QString();
+}
+
 void LookModule::ShowDiskCapacity()
 {
     m_status->ShowDiskCapacity(audioRoot ? audioRoot() : QString());

@@ -66,6 +66,8 @@ public:
 
     ColorScheme &colorScheme() { return *m_colorScheme; }
     BrightnessKnob &brightness() { return *m_brightness; }
+    // What BrightnessLabel reads.
+    QString brightnessText() const;
     StatusBarWidgets *statusBar() const { return m_statusBar; }
     StatusIndicators &status() { return *m_status; }
     // "Mouse Enabled" on the page "Dirs stuff": the pointer shows or hides at once.

@@ -45,6 +45,8 @@ public:
         ++stops;
         m_open = false;
         m_paused = false;
+        m_frame = QImage();
+        m_aspect = 0;
     }
     void seek(double seconds) override
     {
@@ -70,6 +72,45 @@ public:
         }
     }
 
+    // Films: the same clock; `dvds` lists the folders played as DVDs.
+    QStringList dvds;
+    bool picturesWanted = true;
+    bool playFilm(const QString &path, bool dvd, QString *reason) override
+    {
+        m_frame = QImage();
+        m_aspect = 0;
+        if (dvd)
+            dvds << path;
+        return play(path, reason);
+    }
+    QImage frame() const override { return m_frame; }
+    double displayAspect() const override { return m_aspect; }
+    void setPicturesWanted(bool wanted) override { picturesWanted = wanted; }
+    QString versionText() const override { return QStringLiteral("FakeStreamer 1.0"); }
+    // A picture of the playing film, as the real engine hands it over.
+    void showPicture(const QImage &picture, double aspect)
+    {
+        if (!m_open || !picturesWanted)
+            return;
+        m_frame = picture;
+        m_aspect = aspect;
+        emit frameReady();
+    }
+    // The stream reports its end before the clock reached the length (a
+    // length that was only an estimate).
+    void streamEnds()
+    {
+        if (m_open)
+            emit endOfStream();
+    }
+    // The film fails while playing.
+    void fail(const QString &reason)
+    {
+        m_open = false;
+        m_frame = QImage();
+        emit failed(reason);
+    }
+
     QString current() const { return m_open ? m_path : QString(); }
     // Moves the clock of a playing title; its end is reported by the next tick.
     void advance(double seconds)
@@ -92,6 +133,8 @@ private:
     bool m_paused = false;
     bool m_endPending = false;
     QVector<float> m_spectrum;
+    QImage m_frame;
+    double m_aspect = 0;
 };
 
 } // namespace velmo
