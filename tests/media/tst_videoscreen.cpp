@@ -19,6 +19,7 @@
 #include "shell/startup.h"
 #include "support/fakeaudioengine.h"
 #include "support/fakeplatform.h"
+#include "support/fakestreamplayer.h"
 #include "support/slides.h"
 
 #include <QDir>
@@ -56,7 +57,9 @@ struct Shell
     FakeAudioEngine *film = nullptr;
     VideoScreen *library = nullptr;
     VideoPlayerScreen *player = nullptr;
-    int radioStops = 0;
+    FakeStreamPlayer *stream = nullptr;
+    // How often the web radio's stream was told to stop.
+    int radioStops() const { return stream ? stream->stops : -1; }
 
     // movieFolder: the library's folder, below the program folder.
     explicit Shell(const char *movieFolder = "films")
@@ -74,14 +77,18 @@ struct Shell
                         QDir(home.path()).filePath(QString::fromLatin1(movieFolder)));
         ini.save(QDir(home.path()).filePath(QStringLiteral("VelmoA.ini")));
         MediaModule::engineFactory = [](QObject *parent) { return new FakeAudioEngine(parent); };
+        MediaModule::streamPlayerFactory = [](QObject *parent) {
+            return new FakeStreamPlayer(parent);
+        };
         form = std::make_unique<Application>(fake.platform(), QStringList{"velmo"}, home.path());
         MediaModule::engineFactory = nullptr;
+        MediaModule::streamPlayerFactory = nullptr;
         form->FormCreate();
         music = qobject_cast<FakeAudioEngine *>(form->media().engine());
         film = qobject_cast<FakeAudioEngine *>(form->media().filmEngine());
         library = form->media().films();
         player = form->media().filmPlayer();
-        form->media().stopRadio = [this] { ++radioStops; };
+        stream = qobject_cast<FakeStreamPlayer *>(form->media().streamPlayer());
         film->lengths.insert(path("Alpha.avi"), 12.4);
         film->lengths.insert(path("Beta.avi"), 3909);
     }
@@ -203,12 +210,12 @@ private slots:
         Shell s;
         s.form->media().audio()->PlayMP3File(s.path("song.mp3"), false);
         QVERIFY(s.music->isPlaying());
-        s.radioStops = 0;
+        const int radioStopsBefore = s.radioStops();
         s.form->SetScreen(pageOf(ScreenId::Video_Select));
         s.choose(QStringLiteral("Alpha.avi"));
         QVERIFY(!s.music->isPlaying());
         QVERIFY(!s.form->media().audio()->Mp3Active);
-        QCOMPARE(s.radioStops, 1);
+        QCOMPARE(s.radioStops(), radioStopsBefore + 1);
         QCOMPARE(s.form->currentScreen(), pageOf(ScreenId::Video_Play));
         QCOMPARE(s.film->current(), s.path("Alpha.avi"));
         QVERIFY(s.player->MovieActive);

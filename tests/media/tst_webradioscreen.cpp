@@ -9,6 +9,7 @@
 #include "media/mediamodule.h"
 #include "media/radioscreen.h"
 #include "media/radiotuner.h"
+#include "media/videoplayerscreen.h"
 #include "online/onlineip.h"
 #include "online/onlinemodule.h"
 #include "platform/gststreamplayer.h"
@@ -53,7 +54,6 @@ struct Shell
     std::unique_ptr<Application> app;
     FakeStreamPlayer *player = nullptr;
     WebRadioScreen *radio = nullptr;
-    int filmStops = 0;
 
     explicit Shell(const QStringList &stations, bool realPlayer = false)
     {
@@ -81,7 +81,6 @@ struct Shell
         player = qobject_cast<FakeStreamPlayer *>(app->media().streamPlayer());
         radio = app->media().radio();
         radio->now = [] { return kNow; };
-        app->media().stopFilm = [this] { ++filmStops; };
     }
     TBMW7erMovePanel *list() { return radio->mover(QStringLiteral("InternetradioMover")); }
     TBMW7erMovePanel *playerPanel() { return radio->mover(QStringLiteral("WebradioPlayerMover")); }
@@ -304,7 +303,14 @@ private slots:
         s.enter();
         s.playRow(0);
         QVERIFY(!s.app->media().audioPlayingOrPaused());
-        QCOMPARE(s.filmStops, 1);
+        // A film playing when a station starts stops at once.
+        const QString film = s.home.filePath(QStringLiteral("film.avi"));
+        QFile(film).open(QIODevice::WriteOnly);
+        s.app->media().filmPlayer()->PlayVideoFile(film, false);
+        QVERIFY(s.app->media().movieActive());
+        s.radio->PlayStation();
+        QVERIFY(!s.app->media().movieActive());
+        QVERIFY(!s.app->media().audioPlayingOrPaused());
         s.says(Shell::playing(QStringLiteral("Alpha Artist - First Light")));
         const int stops = s.player->stops;
         QVERIFY(s.app->media().audio()->PlayMP3File(title, false));
