@@ -200,7 +200,7 @@ void BM_ReplayLateness(benchmark::State &state)
         clock.start();
         link.BitBtn12Click();
         while (seen < Frames)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     std::sort(lateMs.begin(), lateMs.end());
     if (!lateMs.empty()) {

@@ -58,10 +58,8 @@ bool isInterfaceName(QByteArrayView name)
     return true;
 }
 
-QByteArray frameText(const CanRawFrame &f)
+void appendFrameText(QByteArray &out, const CanRawFrame &f)
 {
-    QByteArray out;
-    out.reserve(27);
     out += f.remote ? (f.extended ? 'R' : 'r') : (f.extended ? 'T' : 't');
     appendHex(out, f.id, f.extended ? 8 : 3);
     const int length = qMin<int>(f.length, 8);
@@ -70,6 +68,13 @@ QByteArray frameText(const CanRawFrame &f)
         for (int i = 0; i < length; ++i)
             appendHex(out, f.data[size_t(i)], 2);
     }
+}
+
+QByteArray frameText(const CanRawFrame &f)
+{
+    QByteArray out;
+    out.reserve(27);
+    appendFrameText(out, f);
     return out;
 }
 

@@ -14,6 +14,9 @@ namespace velmo::candump {
 // extended frame, "r"/"R" for a remote one), the length digit and the data,
 // upper case.
 QByteArray frameText(const CanRawFrame &frame);
+// The same, added to `out`: a burst of frames becomes one chunk without a
+// buffer per frame.
+void appendFrameText(QByteArray &out, const CanRawFrame &frame);
 // The inverse; hexadecimal in either case. Nothing for anything that is not
 // exactly one frame text (adapter commands, answers, short frames).
 std::optional<CanRawFrame> parseFrameText(QByteArrayView text);

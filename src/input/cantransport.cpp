@@ -121,7 +121,7 @@ void SocketCanTransport::onFrames(const QList<CanRawFrame> &frames)
     QByteArray chunk;
     chunk.reserve(frames.size() * 28);
     for (const CanRawFrame &f : frames) {
-        chunk += candump::frameText(f);
+        candump::appendFrameText(chunk, f);
         chunk += '\r';
     }
     emit received(chunk);

@@ -123,6 +123,7 @@ void LinuxCanSocket::lose()
 void LinuxCanSocket::drain()
 {
     QList<CanRawFrame> frames;
+    frames.reserve(MaxFramesPerEvent);
     const auto hand = [&] {
         if (!frames.isEmpty())
             emit framesReceived(frames);
