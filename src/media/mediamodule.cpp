@@ -31,8 +31,7 @@
 
 namespace velmo {
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 std::function<AudioEngine *(QObject *)> MediaModule::engineFactory;
 std::function<StreamPlayer *(QObject *)> MediaModule::streamPlayerFactory;
@@ -400,9 +399,7 @@ void MediaModule::plug(ShellContext &shell)
     m_filmPlayer->library = m_films;
     m_filmPlayer->log = [&core](const QString &line) { core.LogSystemLine(line); };
     m_filmPlayer->stopAudio = [this] { stopAudio(); };
-    m_filmPlayer->stopRadio = [this] {
-        stopRadio();
-    };
+    m_filmPlayer->stopRadio = [this] { stopRadio(); };
     m_filmPlayer->audioActive = [this] { return m_audio->Mp3Active; };
     m_filmPlayer->audioPauseCaption = [this] { return m_audio->panel2->text(); };
     m_filmPlayer->audioPauseToggle = [this] { m_audio->Panel2Click(); };
@@ -441,6 +438,7 @@ void MediaModule::plug(ShellContext &shell)
         stopAudio();
         stopFilm();
     };
+    connect(m_radio, &WebRadioScreen::memoLineAdded, this, &MediaModule::radioDiagnosticLine);
     shell.screens.addScreen(m_radio);
 }
 

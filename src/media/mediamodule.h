@@ -117,6 +117,10 @@ public:
     // The library folders and players on the settings page "Dirs stuff".
     FolderField *field(const QString &editName) const;
 
+signals:
+    // The web radio's diagnostic lines ("NOT PLAYING"), for the news page.
+    void radioDiagnosticLine(const QString &line);
+
 private:
     void addDirsPage(ShellContext &shell);
     void showPaths();

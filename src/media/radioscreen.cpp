@@ -168,6 +168,7 @@ void WebRadioScreen::addMemoLine(const QString &line)
     Memo1 << line;
     if (Memo1.size() > kMemo1Lines)
         Memo1.remove(0, Memo1.size() - kMemo1Lines);
+    emit memoLineAdded(line);
 }
 
 bool WebRadioScreen::radioPlaying() const

@@ -74,6 +74,10 @@ public:
 protected:
     void build(ShellContext &shell) override;
 
+signals:
+    // A line for the diagnostic memo on the news page.
+    void memoLineAdded(const QString &line);
+
 private:
     void readStations();
     void clearShown();

@@ -184,6 +184,12 @@ std::function<std::unique_ptr<WebView>()> &OnlineModule::webViewFactory()
     return factory;
 }
 
+void OnlineModule::addRadioLine(const QString &line)
+{
+    if (m_rss)
+        m_rss->addDiagnosticLine(line);
+}
+
 void OnlineModule::OpenLinkInBrowser(const QString &url, const QString &caption)
 {
     if (m_browser)

@@ -129,6 +129,8 @@ public:
 
     Speech &speech() const { return *m_speech; }
     RssScreen *rss() const { return m_rss; }
+    // A line of the web radio's diagnostics, shown on the news page.
+    void addRadioLine(const QString &line);
     SpeechSettings *speechSettings() const { return m_speechSettings; }
 
 signals:

@@ -134,6 +134,12 @@ void RssScreen::build(ShellContext &shell)
     RSSListbox->setGeometry(90, 66, 480, 330);
     RSSListbox->setFontSize(22);
     RSSListbox->setWholeItemsOnly(true);
+    // The web radio's diagnostic lines ("NOT PLAYING") are read here.
+    Memo1 = memo(QStringLiteral("Memo1"), list);
+    Memo1->setGeometry(90, 404, 480, 60);
+    Memo1->setMaximumBlockCount(10000);
+    Memo1->setStyleSheet(
+        QStringLiteral("background: transparent; color: #8fa6b8; font-size: 12px;"));
 
     Label68 = plainLabel(QStringLiteral("Label68"), article);
     Label68->setGeometry(60, 50, 330, 28);
@@ -410,6 +416,11 @@ void RssScreen::showPhoto(const QImage &photo, const QString &path)
     Image23->setPixmap(QPixmap::fromImage(photo));
 }
 
+void RssScreen::addDiagnosticLine(const QString &line)
+{
+    Memo1->appendPlainText(line);
+}
+
 void RssScreen::RSSTimerTimer()
 {
     debugLine(m_shell->core, QStringLiteral("RSSTimerTimer"));
@@ -434,8 +445,7 @@ void RssScreen::show(const RssReader::Shown &shown)
 {
     RSSMemo->clear();
     rssmemoheader->clear();
-    if (auto *memo1 = qobject_cast<QPlainTextEdit *>(windowChild("Memo1")))
-        memo1->clear();
+    Memo1->clear();
     rssmemoheader->setText(shown.header);
     RSSMemo->setPlainText(shown.memo);
     Label60->setText(shown.position);

@@ -67,6 +67,10 @@ public:
 
     TBMW7erListbox_nofile *RSSListbox = nullptr;
     QLabel *Label58 = nullptr;
+    // A small diagnostic memo under the feed list; the web radio writes its
+    // "NOT PLAYING" lines into it, the news clears it when it starts over.
+    QPlainTextEdit *Memo1 = nullptr;
+    void addDiagnosticLine(const QString &line);
     QLabel *Label60 = nullptr;
     QLabel *Label68 = nullptr;
     QLabel *Label83 = nullptr;

@@ -354,6 +354,7 @@ void Application::wireSubsystems()
     // The online module's part: the places and language of the weather, the
     // connection light from its bridge, the title bars' copy of the light
     // and the titles' park-distance display test.
+    connect(m_media, &MediaModule::radioDiagnosticLine, m_online, &OnlineModule::addRadioLine);
     m_online->weatherPlaces = [this] { return weatherlistbox; };
     m_online->cursorPosition = [this] { return m_platform.windows->cursorPosition(); };
     m_online->weatherLanguage = [this] { return m_look->colorScheme().weatherLanguage; };

@@ -87,6 +87,11 @@ VirtualControllerPanel::VirtualControllerPanel(QWidget *parent) : QFrame(parent)
                           QStringLiteral("Lights: all but the brake light"));
     Panel117 = makeButton(this, "Panel117", QStringLiteral("Parking lights"),
                           QStringLiteral("Lights: parking lights"));
+    // The service line: what went wrong with the last news download.
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setWordWrap(true);
     keysState = new QLabel(this);
     keysState->setObjectName(QStringLiteral("keysState"));
     keysState->setTextFormat(Qt::PlainText);
@@ -120,6 +125,7 @@ VirtualControllerPanel::VirtualControllerPanel(QWidget *parent) : QFrame(parent)
     title->addWidget(Label53);
     layout->addLayout(title);
     layout->addWidget(keysState);
+    layout->addWidget(Label1);
     layout->addLayout(row({t3, t4, t5, t2, Panel96}));
     layout->addLayout(row({t6, t7, t8}));
     layout->addLayout(row({Panel22, Panel13, Panel7}));

@@ -64,6 +64,7 @@ public:
     QLabel *Label53 = nullptr; // "X"
     QLabel *Label98 = nullptr; // "_"
     QLabel *keysState = nullptr;
+    QLabel *Label1 = nullptr; // service line, filled by the news reader on a failed download
     QPushButton *restartButton = nullptr;
 
     QPushButton *t2 = nullptr;

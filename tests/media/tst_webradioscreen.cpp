@@ -12,6 +12,7 @@
 #include "media/videoplayerscreen.h"
 #include "online/onlineip.h"
 #include "online/onlinemodule.h"
+#include "online/rssscreen.h"
 #include "platform/gststreamplayer.h"
 #include "shell/application.h"
 #include "shell/startup.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -241,6 +243,8 @@ private slots:
         QCOMPARE(s.radio->Label102->text(), QString());
         QVERIFY(!s.radio->Image39->isVisibleTo(s.playerPanel()));
         QCOMPARE(s.radio->Memo1, QStringList{"NOT PLAYING"});
+        // Read on the news page's diagnostic memo.
+        QCOMPARE(s.app->online().rss()->Memo1->toPlainText(), QStringLiteral("NOT PLAYING"));
         QVERIFY(!s.radio->radioPlaying());
 
         // The next station starts clean: no title, picture, rates or last title.

@@ -275,6 +275,10 @@ private slots:
         QVERIFY(
             s.app->core().systemLog().last().startsWith(QStringLiteral("RSS download failed: ")));
         QVERIFY(s.app->core().systemLog().last().endsWith(shown));
+        // The service panel's line says it too.
+        const auto *label1 = s.app->window()->findChild<QLabel *>(QStringLiteral("Label1"));
+        QVERIFY(label1);
+        QCOMPARE(label1->text(), shown);
         QFile kept(s.home.filePath(QStringLiteral("rss.xml")));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), before);
