@@ -3,6 +3,7 @@
 #include "controls/filelistbox.h"
 #include "controls/minmaximage.h"
 #include "controls/movepanel.h"
+#include "controls/plainlabel.h"
 #include "core/core.h"
 #include "core/keycodes.h"
 #include "core/services.h"
@@ -42,17 +43,6 @@ const char *const kOptionItems[][2] = {{"panel11", "Directory"},   {"Panel19", "
                                        {"panel9", "Return"},       {"panel2", "Pause"},
                                        {"Panel3", "Copy to Fav."}, {"Panel4", "Stop"},
                                        {"Panel20", "Rnd is Off"}};
-
-QLabel *plainLabel(const QString &name, const QString &text, QWidget *parent, const QRect &at,
-                   int pixelSize = 20)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(at);
-    label->setStyleSheet(QStringLiteral("color: white; font-size: %1px;").arg(pixelSize));
-    return label;
-}
 
 bool fullyIn(TBMW7erMovePanel *p)
 {

@@ -1,6 +1,7 @@
 #include "media/videoplayerscreen.h"
 
 #include "controls/movepanel.h"
+#include "controls/plainlabel.h"
 #include "core/core.h"
 #include "core/diagnostics.h"
 #include "core/keycodes.h"
@@ -34,17 +35,6 @@ constexpr int kKnobStep = 8;
 constexpr int kResizeStep = 20;
 // The page is the fixed 640 x 480 screen; the picture starts filling it.
 constexpr QSize kPageSize(640, 480);
-
-QLabel *plainLabel(const QString &name, const QString &text, QWidget *parent, const QRect &at,
-                   int pixelSize = 20)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(at);
-    label->setStyleSheet(QStringLiteral("color: white; font-size: %1px;").arg(pixelSize));
-    return label;
-}
 
 // A ring move's debug code, by direction and target.
 QString ringCode(int direction, const QString &target)

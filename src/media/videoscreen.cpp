@@ -3,6 +3,7 @@
 #include "controls/filelistbox.h"
 #include "controls/minmaximage.h"
 #include "controls/movepanel.h"
+#include "controls/plainlabel.h"
 #include "core/core.h"
 #include "core/keycodes.h"
 #include "core/services.h"
@@ -21,17 +22,6 @@ namespace {
 const QString kDir = QStringLiteral("Video_Mover_Dir");
 const QString kWheel = QStringLiteral("MinMaxVideoImage1");
 const QString kMask = QStringLiteral("*.;*.avi;*.mpg;*.mpeg;*.vob;*.wmv;*.mp4;*.zip");
-
-QLabel *plainLabel(const QString &name, const QString &text, QWidget *parent, const QRect &at,
-                   int pixelSize = 20)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(at);
-    label->setStyleSheet(QStringLiteral("color: white; font-size: %1px;").arg(pixelSize));
-    return label;
-}
 
 // Page 5: the wheel, the list steps and up one folder; every key ends here.
 class VideoKeys : public KeyTable

@@ -2,6 +2,7 @@
 
 #include "controls/minmaximage.h"
 #include "controls/movepanel.h"
+#include "controls/plainlabel.h"
 #include "controls/textlistbox.h"
 #include "core/core.h"
 #include "core/keycodes.h"
@@ -36,14 +37,6 @@ const QString kScrollV = QStringLiteral("scroll v");
 const QString kScrollH = QStringLiteral("scroll h");
 const QString kMouseH = QStringLiteral("mouse h");
 const QString kMouseV = QStringLiteral("mouse v");
-
-QLabel *plainLabel(const QString &name, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 QWidget *panel(const QString &name, QWidget *parent, const QString &style)
 {

@@ -2,6 +2,7 @@
 
 #include "controls/minmaximage.h"
 #include "controls/movepanel.h"
+#include "controls/plainlabel.h"
 #include "controls/textlistbox.h"
 #include "core/core.h"
 #include "core/keycodes.h"
@@ -41,14 +42,6 @@ public:
 private:
     std::function<void(const QString &)> &m_show;
 };
-
-QLabel *plainLabel(const QString &name, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 QPlainTextEdit *memo(const QString &name, QWidget *parent)
 {
