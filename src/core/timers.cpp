@@ -67,7 +67,7 @@ constexpr TimerRow timerRows[] = {
     {"ActiveMovieTimer", "ActiveMovieTimerTimer", 0},
     {"EndmovieTimer", "EndmovieTimerTimer", 0},
     {"gepaneltimer", "gepaneltimerTimer", 0},
-    {"MyCadencer", "MyCadencerProgress", 0},
+    {"MyCadencer", "MyCadencerTimer", 0},
     {"RSSTimer", "RSSTimerTimer", 0},
     {"LogControlCreateTimer", "LogControlCreateTimerTimer", 0},
     {"WinampTimer", "WinampTimerTimer", 0},

@@ -8,6 +8,7 @@
 #include "core/keycodes.h"
 #include "core/services.h"
 #include "core/timers.h"
+#include "media/albumcube.h"
 #include "media/coverflow.h"
 #include "media/covers.h"
 #include "media/favourites.h"
@@ -234,7 +235,11 @@ void AudioScreen::build(ShellContext &shell)
     ipodpanel->setObjectName(QStringLiteral("ipodpanel"));
     ipodpanel->setGeometry(0, 215, 210, 170);
     CoverFlowView = new TFrameCoverFlow(ipodpanel);
-    CoverFlowView->setGeometry(ipodpanel->rect());
+    CoverFlowView->setGeometry(0, 0, ipodpanel->width(), ipodpanel->height() - 22);
+    // The selected entry's name under its cover.
+    Ipodlabel = plainLabel(QStringLiteral("Ipodlabel"), {}, ipodpanel,
+                           QRect(0, ipodpanel->height() - 22, ipodpanel->width(), 22), 14);
+    Ipodlabel->setAlignment(Qt::AlignCenter);
     DirActionPanel = new QWidget(dir);
     DirActionPanel->setObjectName(QStringLiteral("DirActionPanel"));
     DirActionPanel->setGeometry(dir->width() - 250, 80, 240, 6 * 44 + 40);
@@ -255,6 +260,10 @@ void AudioScreen::build(ShellContext &shell)
     PlayMP3Image->setObjectName(QStringLiteral("PlayMP3Image"));
     PlayMP3Image->setGeometry(80, 60, 220, 220);
     PlayMP3Image->setAlignment(Qt::AlignCenter);
+    PlayMP3Image->hide();
+    // The cover shows on the turning box.
+    FrameCube = new TFrameCube(play);
+    FrameCube->setGeometry(20, 10, 290, 280);
     TextFader1 = plainLabel(QStringLiteral("TextFader1"), {}, play, QRect(320, 60, 250, 160), 22);
     TextFader1->setWordWrap(true);
     TextFader1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -310,8 +319,8 @@ void AudioScreen::build(ShellContext &shell)
         o->MoveOut();
         m_haptics.SetHaptics(2);
     });
-    // The cube turns once it is built; until then the tick has nothing to turn.
-    MyCadencer = shell.timers.add(QStringLiteral("MyCadencer"), QStringLiteral("MyCadencer"));
+    MyCadencer = shell.timers.add(QStringLiteral("MyCadencer"), QStringLiteral("MyCadencerTimer"));
+    connect(MyCadencer, &NamedTimer::timeout, this, &AudioScreen::MyCadencerTimer);
 }
 
 void AudioScreen::applySkin(const SkinImages &)
@@ -411,6 +420,8 @@ void AudioScreen::SetMP3Selector()
 {
     if (CoverFlowView && MP3Listbox->itemIndex() >= 0)
         CoverFlowView->SelectCover(MP3Listbox->itemIndex());
+    if (coverflowEnabled && coverflowEnabled() && MP3Listbox->count() > 0)
+        Ipodlabel->setText(QFileInfo(MP3Listbox->SelectedItem()).completeBaseName());
 }
 
 void AudioScreen::UpdateMoreIndicators()
@@ -731,6 +742,8 @@ bool AudioScreen::PlayMP3File(const QString &path, bool switchView)
     Mp3Active = true;
     if (cubeRotates && cubeRotates())
         MyCadencer->setInterval(100);
+    else
+        MyCadencer->stop();
     setProgressMaximum(m_player.Length());
     panel2->setText(QStringLiteral("Pause"));
     Mp3StatusIndicator->setProperty("symbol", QStringLiteral("4"));
@@ -742,6 +755,7 @@ bool AudioScreen::PlayMP3File(const QString &path, bool switchView)
     const CoverSource cover = m_covers.FindCover(path, defaultCover ? defaultCover() : QString());
     const QImage picture = loadCover(cover, PlayMP3Image->size());
     PlayMP3Image->setPixmap(QPixmap::fromImage(picture));
+    FrameCube->ShowCoverOnCube(cover);
     return true;
 }
 
@@ -1020,6 +1034,8 @@ void AudioScreen::SeekMP3Forward(int seconds)
             m_player.SeekForward(seconds);
             MP3TimerTimer();
         });
+    // The box follows the seek.
+    FrameCube->turn(seconds);
 }
 
 void AudioScreen::SeekMP3Back(int seconds)
@@ -1029,6 +1045,15 @@ void AudioScreen::SeekMP3Back(int seconds)
             m_player.SeekBack(seconds);
             MP3TimerTimer();
         });
+    FrameCube->turn(-seconds);
+}
+
+void AudioScreen::MyCadencerTimer()
+{
+    const TBMW7erMovePanel *play = mover(kPlay);
+    if (play && play->x() < 640 && !FrameCube->isHidden() &&
+        panel2->text() == QLatin1String("Pause"))
+        FrameCube->turn(-0.5);
 }
 
 } // namespace velmo

@@ -22,6 +22,7 @@ class HapticsControl;
 class NamedTimer;
 class TBMW7erListbox;
 class TFrameCoverFlow;
+class TFrameCube;
 
 // The bars of the now-playing view.
 class SpectrumBox : public QWidget
@@ -113,6 +114,8 @@ public:
     void PlayRandomFile();
     void SeekMP3Forward(int seconds);
     void SeekMP3Back(int seconds);
+    // The cube's turn, every 100 ms while "Animate..." is on and a title plays.
+    void MyCadencerTimer();
     // The player part of Stop: nothing plays and no next title follows.
     void stopPlayer();
     bool audioPlayingOrPaused() const { return m_player.IsPlaying(); }
@@ -135,6 +138,7 @@ public:
     QLabel *StaticImage = nullptr;
     QWidget *ipodpanel = nullptr;
     TFrameCoverFlow *CoverFlowView = nullptr;
+    QLabel *Ipodlabel = nullptr;
     QWidget *staticpanel = nullptr;
     QWidget *DirActionPanel = nullptr;
     QList<QLabel *> actions; // Panel35, Panel90, Panel51, Panel40, Panel14, Panel104
@@ -143,7 +147,8 @@ public:
     QLabel *Mp3StatusIndicator = nullptr;
     QLabel *MP3BitRate = nullptr;
     QLabel *TextFader1 = nullptr;
-    QLabel *PlayMP3Image = nullptr;
+    QLabel *PlayMP3Image = nullptr; // the cover, kept hidden
+    TFrameCube *FrameCube = nullptr;
     QLabel *panel2 = nullptr;  // "Pause" / "Resume"
     QLabel *Panel20 = nullptr; // "Rnd is Off" / "Rnd is On"
     QLabel *Panel3 = nullptr;  // "Copy to Fav."

@@ -125,8 +125,20 @@ void CoverFlowScene::ClearCovers()
     ++m_generation;
     m_pictures.clear();
     m_cursor = -1;
+    // Page by page from the front; an empty flow has nothing left to move,
+    // so a flow standing still before stays still.
+    const bool moving = m_clock;
+    while (!m_pages.isEmpty()) {
+        m_current = 0;
+        DeleteCover(m_current);
+    }
     m_current = 0;
-    m_pages.clear();
+    if (!moving) {
+        m_clock = false;
+        m_p = 1.0;
+        m_carry = 0.0;
+        m_scale = m_targetScale;
+    }
 }
 
 void CoverFlowScene::DeleteCover(int index)
@@ -136,7 +148,8 @@ void CoverFlowScene::DeleteCover(int index)
     m_pages.removeAt(index);
     if (m_current >= m_pages.size())
         m_current = qMax(0, int(m_pages.size()) - 1);
-    Relayout();
+    if (!m_pages.isEmpty())
+        Relayout();
 }
 
 void CoverFlowScene::SelectCover(int index)

@@ -317,18 +317,34 @@ void MediaModule::addDirsPage(ShellContext &shell)
         });
     }
     // The cover flow and the cube: where the library shows its covers.
-    const auto tick = [this, page, column](const char *name, const QString &text,
-                                           bool MediaSettings::*value) {
+    const auto tick = [this, page](QBoxLayout *row, const char *name, const QString &text,
+                                   bool MediaSettings::*value) {
         auto *box = new QCheckBox(text, page);
         box->setObjectName(QString::fromLatin1(name));
         connect(box, &QCheckBox::toggled, this, [this, value](bool on) { settings.*value = on; });
         m_ticks << std::pair{box, value};
-        column->addWidget(box);
+        row->addWidget(box);
         return box;
     };
-    tick("AudioAlbumPreview", QStringLiteral("Enable Coverflow"),
-         &MediaSettings::AudioAlbumPreview);
-    tick("AudioAlbumExcept", QStringLiteral("Except:"), &MediaSettings::AudioAlbumExcept);
+    // The cube's switch and its warning stand beside the cover flow's.
+    auto *views = new QHBoxLayout;
+    column->addLayout(views);
+    QCheckBox *preview = tick(views, "AudioAlbumPreview", QStringLiteral("Enable Coverflow"),
+                              &MediaSettings::AudioAlbumPreview);
+    // The label under the flow asks for the options until the browser next
+    // names the selected entry there.
+    connect(preview, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_audio && m_audio->Ipodlabel)
+            m_audio->Ipodlabel->setText(
+                on ? QStringLiteral("Coverflow option not enabled - set options !") : QString());
+    });
+    tick(views, "cuberotate", QStringLiteral("Animate..."), &MediaSettings::cuberotate);
+    auto *caution = new QLabel(QStringLiteral("Caution: this eats CPU "), page);
+    caution->setObjectName(QStringLiteral("CubeCaution"));
+    caution->setTextFormat(Qt::PlainText);
+    views->addWidget(caution);
+    views->addStretch();
+    tick(column, "AudioAlbumExcept", QStringLiteral("Except:"), &MediaSettings::AudioAlbumExcept);
     auto *except = new FolderField(QStringLiteral("Except:"), QStringLiteral("Edit17"),
                                    QStringLiteral("BitBtn20"), QStringLiteral("Select"),
                                    FolderField::Wide, page);
@@ -345,11 +361,6 @@ void MediaModule::addDirsPage(ShellContext &shell)
                                  except->setPath(folder);
                              });
     });
-    tick("cuberotate", QStringLiteral("Animate..."), &MediaSettings::cuberotate);
-    auto *caution = new QLabel(QStringLiteral("Caution: this eats CPU "), page);
-    caution->setObjectName(QStringLiteral("CubeCaution"));
-    caution->setTextFormat(Qt::PlainText);
-    column->addWidget(caution);
     column->addStretch();
     shell.screens.addSettingsPage(notebook::DirsStuff, page, 5);
 }

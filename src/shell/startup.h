@@ -33,7 +33,11 @@ QString chooseProgramFolder(const ProgramFolderChoice &choice);
 
 // Copies every file of `from` into `to` that `to` does not have yet; the
 // user's own files are never replaced. Returns false when a copy failed.
-bool seedProgramFolder(const QString &to, const QString &from);
+// The bundled settings file (the first start's ticks) comes along only when
+// asked: a folder seeded without it starts from the built-in defaults.
+enum class SeedSettings { Without, With };
+bool seedProgramFolder(const QString &to, const QString &from,
+                       SeedSettings settings = SeedSettings::Without);
 
 // Whether the folder holds the program data (its skin).
 bool holdsProgramData(const QString &folder);

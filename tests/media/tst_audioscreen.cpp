@@ -10,6 +10,7 @@
 #include "media/fileman.h"
 #include "media/mediamodule.h"
 #include "shell/application.h"
+#include "shell/mainwindow.h"
 #include "shell/navigator.h"
 #include "shell/startup.h"
 #include "support/fakeaudioengine.h"
@@ -17,6 +18,7 @@
 #include "support/slides.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -344,11 +346,18 @@ private slots:
 
     // With "Enable Coverflow" every folder change fills the cover flow, one
     // page per row, and the selection brings its cover to the front; the
-    // excepted folder (any letter case) gets none.
+    // excepted folder (any letter case) gets none. The label under the flow
+    // asks for the options when the box is ticked, then names the selected
+    // entry; unticking empties it.
     void coverFlowFollowsTheFolder()
     {
         Shell s;
-        s.form->media().settings.AudioAlbumPreview = true;
+        auto *tick = s.form->window()->findChild<QCheckBox *>(QStringLiteral("AudioAlbumPreview"));
+        QVERIFY(tick);
+        tick->setChecked(true);
+        QVERIFY(s.form->media().settings.AudioAlbumPreview);
+        QCOMPARE(s.audio->Ipodlabel->text(),
+                 QStringLiteral("Coverflow option not enabled - set options !"));
         s.form->SetScreen(pageOf(ScreenId::Audio_Select));
         s.enter("Alpha");
         const CoverFlowScene &scene = s.audio->CoverFlowView->scene();
@@ -359,6 +368,13 @@ private slots:
         QTRY_VERIFY(!s.form->media().coverFlowLoading());
         s.press({vk::F8, vk::F8});
         QCOMPARE(scene.current(), 2);
+        QCOMPARE(s.audio->Ipodlabel->text(), QStringLiteral("01 a"));
+        tick->setChecked(false);
+        QVERIFY(!s.form->media().settings.AudioAlbumPreview);
+        QVERIFY(s.audio->Ipodlabel->text().isEmpty());
+        s.press({vk::F8});
+        QVERIFY(s.audio->Ipodlabel->text().isEmpty());
+        tick->setChecked(true);
         s.form->media().settings.AudioAlbumExcept = true;
         s.form->media().settings.Edit17 = s.root.toUpper() + QStringLiteral("/");
         s.audio->Button6Click();

@@ -133,6 +133,26 @@ private:
     qint64 m_good;
 };
 
+// Notes the text of each paint of a label and whether the copy had
+// started by then.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(std::function<bool()> copied) : m_copied(std::move(copied)) {}
+    QList<std::pair<QString, bool>> painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted << std::pair(static_cast<QLabel *>(watched)->text(), m_copied());
+        return false;
+    }
+
+private:
+    std::function<bool()> m_copied;
+};
+
 } // namespace
 
 class TestFavourites : public QObject
@@ -176,6 +196,22 @@ private slots:
         // "$" reaches the folder from the library's root.
         QVERIFY(QFileInfo(s.fav()).isDir());
         QCOMPARE(QFileInfo(s.fav()).fileName(), QStringLiteral("$  Favourites"));
+    }
+
+    // The waiting line is on screen before the first byte is copied: the
+    // copy holds the program until it ends.
+    void workingLinePaintedFirst()
+    {
+        Shell s;
+        s.form->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.form->window()));
+        PaintWatch watch([&] { return QFile::exists(s.fav(QStringLiteral("song.mp3"))); });
+        s.form->window()->InfoMessage->installEventFilter(&watch);
+        s.copy(s.path(QStringLiteral("Album/song.mp3")));
+        QVERIFY(!watch.painted.isEmpty());
+        QCOMPARE(watch.painted.first(),
+                 std::pair(QStringLiteral("Copy working...please wait"), false));
+        QCOMPARE(s.message(), QStringLiteral("File and cover.jpg copied to favourites "));
     }
 
     // Again: the music is replaced, the first cover stays (with its

@@ -207,6 +207,7 @@ private slots:
         writeFile(defaults.filePath(QStringLiteral("skin/Icons/a.bmp")), "default");
         writeFile(defaults.filePath(QStringLiteral("exit.wav")), "default");
         writeFile(defaults.filePath(QStringLiteral("url/rss.ini")), "default");
+        writeFile(defaults.filePath(QStringLiteral("VelmoA.ini")), "[cuberotate]\nEnabled=1\n");
         // The user's own file stays as it is, whatever its case.
         writeFile(explicitHome.filePath(QStringLiteral("URL/rss.ini")), "mine");
 
@@ -224,6 +225,13 @@ private slots:
         c.environmentHome.clear();
         QCOMPARE(chooseProgramFolder(c), xdg.path() + QStringLiteral("/velmo/"));
         QVERIFY(QFile::exists(xdg.filePath(QStringLiteral("velmo/exit.wav"))));
+        // The program's first start takes the bundled ticks; a folder seeded
+        // for a test starts from the built-in defaults.
+        QVERIFY(QFile::exists(xdg.filePath(QStringLiteral("velmo/VelmoA.ini"))));
+        QTemporaryDir seeded;
+        QVERIFY(seedProgramFolder(seeded.path(), defaults.path()));
+        QVERIFY(QFile::exists(seeded.filePath(QStringLiteral("exit.wav"))));
+        QVERIFY(!QFile::exists(seeded.filePath(QStringLiteral("VelmoA.ini"))));
 
         // An executable folder that holds the data is used as it is.
         writeFile(exe.filePath(QStringLiteral("skin/x.bmp")), "x");
