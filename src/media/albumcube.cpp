@@ -23,6 +23,9 @@ CubeTuner::CubeTuner(QWidget *parent) : QFrame(parent)
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
+    setStyleSheet(
+        QStringLiteral("QFrame#OpenGLTuner { background: #202428; border: 1px solid grey; }"
+                       "QLabel { color: white; }"));
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setSpacing(4);

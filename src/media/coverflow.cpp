@@ -146,6 +146,9 @@ void CoverFlowScene::DeleteCover(int index)
     if (index < 0 || index >= m_pages.size())
         return;
     m_pages.removeAt(index);
+    // The cover in front stays in front when one before it goes.
+    if (index < m_current)
+        --m_current;
     if (m_current >= m_pages.size())
         m_current = qMax(0, int(m_pages.size()) - 1);
     if (!m_pages.isEmpty())

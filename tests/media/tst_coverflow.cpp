@@ -127,6 +127,29 @@ private slots:
         QVERIFY(s.scene.pages().isEmpty());
     }
 
+    // Deleting a page closes the gap around the cover in front, which stays
+    // there; clearing a flow at rest leaves nothing moving to paint.
+    void deleteAndClear()
+    {
+        Scene s;
+        s.scene.LoadCovers(names(6));
+        s.scene.SelectCover(3);
+        s.scene.step(5.0);
+        const QImage front = s.scene.pages().at(3).texture;
+        s.scene.DeleteCover(1);
+        QCOMPARE(int(s.scene.pages().size()), 5);
+        QCOMPARE(s.scene.current(), 2);
+        QCOMPARE(s.scene.pages().at(2).texture, front);
+        QCOMPARE(s.scene.pages().at(1).tx, -0.75); // the old third, next to the front
+        QVERIFY(s.scene.clockRunning());
+        s.scene.step(5.0);
+        QVERIFY(!s.scene.clockRunning());
+        s.scene.ClearCovers();
+        QVERIFY(s.scene.pages().isEmpty());
+        QCOMPARE(s.scene.current(), 0);
+        QVERIFY(!s.scene.clockRunning());
+    }
+
     // The animation runs in whole milliseconds: how the clock slices the
     // time does not matter.
     void stepsAddUp()
