@@ -906,12 +906,18 @@ private slots:
         QVERIFY(velmo.waitForStarted());
         // Terminated while still starting (its program folder just filled):
         // the signal waits until the shell runs, which then saves on its way out.
+        // The folder may hold the bundled first-start ticks, never the
+        // settings the shell writes.
+        const auto settings = [&home] {
+            QFile ini(home.filePath(QStringLiteral("VelmoA.ini")));
+            return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
+        };
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.filePath(QStringLiteral("exit.wav"))), 10000);
-        QVERIFY(!QFile::exists(home.filePath(QStringLiteral("VelmoA.ini"))));
+        QVERIFY(!settings().contains("[Pathes]"));
         velmo.terminate();
         QVERIFY(velmo.waitForFinished(10000));
         QCOMPARE(velmo.exitStatus(), QProcess::NormalExit);
-        QVERIFY(QFile::exists(home.filePath(QStringLiteral("VelmoA.ini"))));
+        QVERIFY(settings().contains("[Pathes]"));
     }
 };
 
