@@ -3,6 +3,7 @@
 // name is made up; nothing is downloaded or copied.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -31,6 +32,7 @@ struct Album
     int year;
     QRgb colour; // cover; 0 = no cover
     QList<Title> titles;
+    bool coverPerTitle = false; // the cover beside each title under its name
 };
 
 // A chord of three tones (root, major third, fifth) mixed and encoded; the
@@ -159,18 +161,39 @@ int main(int argc, char **argv)
          2024,
          0,
          {{"Morning Tone.ogg", "Morning Tone", 1, 5, 330.0, "sine"},
-          {"Zebra Crossing.mp3", "Zebra Crossing", 2, 5, 392.0, "triangle"}}},
+          {"Zebra Crossing.mp3", "Zebra Crossing", 2, 5, 392.0, "triangle"},
+          {"Nightfall Loop.ogg", "Nightfall Loop", 3, 6, 207.65, "sine"},
+          {"Überland.mp3", "Überland", 4, 5, 349.23, "sine"}}},
+        // As "Copy to Fav." leaves a title: its cover beside it, same name.
+        {"$  Favourites",
+         "Aurora Lanes",
+         "Northern Roads",
+         2019,
+         qRgb(40, 90, 160),
+         {{"02 Harbour Wind.mp3", "Harbour Wind", 2, 5, 246.94, "triangle"}},
+         true},
     };
     for (const Album &album : albums) {
         const QString folder = QDir(out).filePath(QString::fromUtf8(album.folder));
         if (!QDir().mkpath(folder))
             return 1;
-        if (album.colour && !cover(album).save(folder + QStringLiteral("/folder.jpg"), "JPG", 80))
+        if (album.colour && !album.coverPerTitle &&
+            !cover(album).save(folder + QStringLiteral("/folder.jpg"), "JPG", 80))
             return 1;
         for (const Title &t : album.titles) {
-            if (!encode(QDir(folder).filePath(QString::fromUtf8(t.file)), album, t))
+            const QString path = QDir(folder).filePath(QString::fromUtf8(t.file));
+            if (!encode(path, album, t))
+                return 1;
+            if (album.coverPerTitle &&
+                !cover(album).save(QFileInfo(path).path() + QLatin1Char('/') +
+                                       QFileInfo(path).completeBaseName() + QStringLiteral(".jpg"),
+                                   "JPG", 80))
                 return 1;
         }
     }
+    // A title that cannot be played: an ID3v2 header cut short, no audio.
+    QFile broken(QDir(out).filePath(QStringLiteral("Broken Signal.mp3")));
+    if (!broken.open(QIODevice::WriteOnly) || broken.write("ID3\x03\x00\x00\x00\x7f", 8) != 8)
+        return 1;
     return 0;
 }
