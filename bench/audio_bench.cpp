@@ -24,6 +24,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace velmo;
 
 namespace {
@@ -38,11 +41,15 @@ void touch(const QString &path)
 }
 
 // 200 folders and 1,800 titles of mixed case and kind.
-QString bigFolder()
+QString bigFolder(bool withPicture = false)
 {
-    static QTemporaryDir dir;
-    static bool made = false;
+    static QTemporaryDir dirs[2];
+    static bool madeOnce[2] = {false, false};
+    QTemporaryDir &dir = dirs[withPicture];
+    bool &made = madeOnce[withPicture];
     if (!made) {
+        if (withPicture)
+            touch(dir.filePath(QStringLiteral("folder.jpg")));
         for (int i = 0; i < kEntries; ++i) {
             const QString stem = QStringLiteral("%1 Title %2").arg(QChar(u'A' + i % 26)).arg(i);
             if (i % 10 == 0)
@@ -51,6 +58,9 @@ QString bigFolder()
                 touch(QDir(dir.path()).filePath(stem + (i % 3 ? ".mp3" : ".OGG")));
         }
         made = true;
+        // A library made a while ago: its folder is not changing under us.
+        const timespec old[2] = {{0, UTIME_OMIT}, {1700000000, 0}};
+        utimensat(AT_FDCWD, QFile::encodeName(dir.path()).constData(), old, 0);
     }
     return dir.path();
 }
@@ -110,9 +120,11 @@ void BM_FolderRead(benchmark::State &state)
     perEntry(state, n);
 }
 
+// Row 0: no picture beside the titles, so each title is opened for a cover
+// inside; row 1: a folder.jpg beside them.
 void BM_FindCover(benchmark::State &state)
 {
-    const QString folder = bigFolder();
+    const QString folder = bigFolder(state.range(0) != 0);
     const QStringList rows = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     const CoverFinder finder(QStringLiteral(VELMO_DEFAULT_DATA_DIR "/"),
                              readStars(QStringLiteral(VELMO_DEFAULT_DATA_DIR "/")));
@@ -244,7 +256,7 @@ void BM_HundredTitles(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_FolderRead)->Name("FolderRead2000")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindCover)->Name("FindCover2000")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindCover)->Name("FindCover2000")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TagLinesAndBitRate)->Name("TagLinesAndBitRate")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Play)->Name("PlayNextTitle")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpectrumFrame)->Name("SpectrumFrame")->Unit(benchmark::kMicrosecond);
