@@ -285,8 +285,9 @@ void AudioScreen::build(ShellContext &shell)
                               QString::fromLatin1(kActions[i][1]), DirActionPanel,
                               QRect(20, 40 + i * 44, 210, 40), 26);
     DirActionPanel->hide();
+    // Beside the counter, left of where the letter panel comes in.
     Label7 = plainLabel(QStringLiteral("Label7"), QStringLiteral("Dir Navigation"), dir,
-                        QRect(300, 40, 200, 26));
+                        QRect(72, 12, 120, 26), 16);
     Label7->hide();
     layoutFolderView(true);
     dir->installEventFilter(this);
@@ -300,6 +301,8 @@ void AudioScreen::build(ShellContext &shell)
         b->setObjectName(QStringLiteral("Panel%1").arg(52 + i));
         b->setCaption(i < 26 ? QString(QChar(u'A' + i)) : QStringLiteral("$"));
         b->setGeometry(40 + (i % 6) * 54, 100 + (i / 6) * 54, 48, 48);
+        // A dark face: the grey and white letters must read on it.
+        b->setColor(QColor(28, 32, 36));
         connect(b, &TjanRoundButton::clicked, this, [this, b] { Panel52Click(b); });
         letterButtons << b;
         Panel52Exit(b);
@@ -314,7 +317,7 @@ void AudioScreen::build(ShellContext &shell)
     PlayMP3Image->setAlignment(Qt::AlignCenter);
     TextFader1 = new TTextFader(play);
     TextFader1->setObjectName(QStringLiteral("TextFader1"));
-    TextFader1->setGeometry(310, 150, 270, 48);
+    TextFader1->setGeometry(310, 150, 250, 48);
     Mp3StatusIndicator =
         plainLabel(QStringLiteral("Mp3StatusIndicator"), {}, play, QRect(80, 300, 40, 32), 26);
     Mp3StatusIndicator->setProperty("symbol", QStringLiteral("<"));
