@@ -33,6 +33,7 @@ struct Album
     QRgb colour; // cover; 0 = no cover
     QList<Title> titles;
     bool coverPerTitle = false; // the cover beside each title under its name
+    bool variable = false;      // MP3 at a variable bit rate
 };
 
 // A chord of three tones (root, major third, fifth) mixed and encoded; the
@@ -40,10 +41,17 @@ struct Album
 bool encode(const QString &path, const Album &album, const Title &t)
 {
     const bool mp3 = path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive);
+    const bool wma = path.endsWith(QLatin1String(".wma"), Qt::CaseInsensitive);
     QByteArray description = "audiomixer name=mix ! audioconvert ! "
                              "audio/x-raw,rate=22050,channels=1 ! ";
-    description += mp3 ? "lamemp3enc target=bitrate bitrate=32 cbr=true ! id3v2mux name=tagger"
-                       : "vorbisenc quality=0.0 name=tagger ! oggmux";
+    if (mp3 && album.variable)
+        description += "lamemp3enc target=quality quality=6 ! xingmux ! id3v2mux name=tagger";
+    else if (mp3)
+        description += "lamemp3enc target=bitrate bitrate=32 cbr=true ! id3v2mux name=tagger";
+    else if (wma)
+        description += "avenc_wmav2 bitrate=32000 ! avmux_asf";
+    else
+        description += "vorbisenc quality=0.0 name=tagger ! oggmux";
     description += " ! filesink name=out";
     const double ratios[] = {1.0, 1.25, 1.5};
     for (double r : ratios)
@@ -64,7 +72,7 @@ bool encode(const QString &path, const Album &album, const Title &t)
     GstElement *out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
     g_object_set(out, "location", QFile::encodeName(path).constData(), nullptr);
     gst_object_unref(out);
-    if (*t.title) {
+    if (*t.title && !wma) {
         GstElement *tagger = gst_bin_get_by_name(GST_BIN(pipeline), "tagger");
         GstTagSetter *setter = GST_TAG_SETTER(tagger);
         GDate *date = g_date_new_dmy(1, G_DATE_JANUARY, GDateYear(album.year));
@@ -164,6 +172,23 @@ int main(int argc, char **argv)
           {"Zebra Crossing.mp3", "Zebra Crossing", 2, 5, 392.0, "triangle"},
           {"Nightfall Loop.ogg", "Nightfall Loop", 3, 6, 207.65, "sine"},
           {"Überland.mp3", "Überland", 4, 5, 349.23, "sine"}}},
+        {"Basalt Quartet",
+         "Basalt Quartet",
+         "Stone Steps",
+         2018,
+         0,
+         {{"01 Granite.mp3", "Granite", 1, 6, 164.81, "sine"},
+          {"02 Slate.mp3", "Slate", 2, 5, 185.0, "triangle"}},
+         false,
+         true},
+        // WMA carries no tags from this generator.
+        {"Delta Radio/Sessions Vol. 2",
+         "",
+         "",
+         0,
+         qRgb(30, 120, 90),
+         {{"01 Delta Session.wma", "", 1, 6, 233.08, "sine"}}},
+        {"", "", "", 0, 0, {{"Quiet Hour.wma", "", 1, 5, 277.18, "triangle"}}},
         // As "Copy to Fav." leaves a title: its cover beside it, same name.
         {"$  Favourites",
          "Aurora Lanes",
