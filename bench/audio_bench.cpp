@@ -197,8 +197,9 @@ void BM_SpectrumFrame(benchmark::State &state)
 // A camera picture of 3000 x 3000 as a cover: decoded at the size shown.
 void BM_LargeCover(benchmark::State &state)
 {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("folder.jpg"));
+    // Kept between runs: a run on its own (--benchmark_filter=Cover) then
+    // never held the full picture, and its peak is the loader's.
+    const QString path = QDir::temp().filePath(QStringLiteral("velmo-bench-cover3000.jpg"));
     if (!QFileInfo::exists(path)) {
         QImage big(3000, 3000, QImage::Format_RGB32);
         auto *random = QRandomGenerator::global();
