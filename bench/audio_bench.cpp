@@ -40,6 +40,18 @@ void touch(const QString &path)
         f.write("x");
 }
 
+// Three silent MPEG-1 Layer III frames at 192 kbit/s: an untagged title.
+void untaggedTitle(const QString &path)
+{
+    QByteArray frame(626, '\0');
+    frame[0] = char(0xFF);
+    frame[1] = char(0xFB);
+    frame[2] = char(0xB0);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(frame + frame + frame);
+}
+
 // 200 folders and 1,800 titles of mixed case and kind.
 QString bigFolder(bool withPicture = false)
 {
@@ -54,8 +66,10 @@ QString bigFolder(bool withPicture = false)
             const QString stem = QStringLiteral("%1 Title %2").arg(QChar(u'A' + i % 26)).arg(i);
             if (i % 10 == 0)
                 QDir(dir.path()).mkdir(stem.toLower());
+            else if (i % 3)
+                untaggedTitle(QDir(dir.path()).filePath(stem + ".mp3"));
             else
-                touch(QDir(dir.path()).filePath(stem + (i % 3 ? ".mp3" : ".OGG")));
+                touch(QDir(dir.path()).filePath(stem + ".OGG"));
         }
         made = true;
         // A library made a while ago: its folder is not changing under us.
