@@ -4,11 +4,16 @@
 #include "controls/minmaximage.h"
 #include "controls/movepanel.h"
 #include "controls/plainlabel.h"
+#include "controls/roundbutton.h"
+#include "controls/skinpanel.h"
+#include "controls/textfader.h"
 #include "core/core.h"
 #include "core/keycodes.h"
 #include "core/services.h"
+#include "core/skinloader.h"
 #include "core/timers.h"
 #include "media/albumcube.h"
+#include "media/ambient.h"
 #include "media/coverflow.h"
 #include "media/covers.h"
 #include "media/favourites.h"
@@ -40,6 +45,10 @@ const char *const kActions[][2] = {{"Panel35", "Open"},     {"Panel90", "Toggle"
                                    {"Panel51", "Go to..."}, {"Panel40", "Random"},
                                    {"Panel14", "Manage"},   {"Panel104", "Toggle Image"}};
 enum Action { Open, Toggle, GoTo, Random, Manage, ToggleImage };
+// The letter ring: Panel52 "A" ... Panel77 "Z", then Panel78 "$".
+constexpr int kLetterCount = 27;
+constexpr int kCoverWidth = 210;
+constexpr int kImageStep = 40;
 const char *const kOptionItems[][2] = {{"panel11", "Directory"},   {"Panel19", "Set Ambient"},
                                        {"panel9", "Return"},       {"panel2", "Pause"},
                                        {"Panel3", "Copy to Fav."}, {"Panel4", "Stop"},
@@ -67,7 +76,6 @@ public:
         TBMW7erMovePanel *play = s.mover(kPlay);
         TBMW7erMovePanel *dir = s.mover(kDir);
         TBMW7erMovePanel *options = s.mover(kOptions);
-        TBMW7erMovePanel *letters = s.mover(kLetters);
         const bool optionsShown = options && !options->isHidden() && !fullyOut(options);
         if (play && play->x() < 640 && !optionsShown) {
             if (key == vk::F8)
@@ -93,7 +101,7 @@ public:
         }
         if (!dir || dir->isHidden())
             return KeyFlow::Continue;
-        if (s.DirActionPanel->isHidden() && (!letters || letters->x() >= letters->MaxLeft())) {
+        if (s.DirActionPanel->isHidden() && !s.lettersIn()) {
             if (key == vk::F9) {
                 s.Button2Click();
             } else if (key == vk::F8) {
@@ -105,6 +113,21 @@ public:
             } else if (key == vk::C || key == vk::Q || key == vk::Home) {
                 s.wheel(kDirWheel)->Release(key);
             }
+            return KeyFlow::Stop;
+        }
+        if (s.DirActionPanel->isHidden()) {
+            // The letter ring wraps at both ends; C chooses the letter and
+            // lets the key go on.
+            const int n = int(s.letterButtons.size());
+            if (key == vk::C) {
+                if (s.focusedLetter >= 0)
+                    s.Panel52Click(s.letterButtons.at(s.focusedLetter));
+                return KeyFlow::Continue;
+            }
+            if (key == vk::F8 && s.focusedLetter >= 0)
+                s.focusLetter((s.focusedLetter + 1) % n);
+            else if (key == vk::F9 && s.focusedLetter >= 0)
+                s.focusLetter((s.focusedLetter + n - 1) % n);
             return KeyFlow::Stop;
         }
         if (!s.DirActionPanel->isHidden()) {
@@ -134,6 +157,22 @@ SpectrumBox::SpectrumBox(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MP3player"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QList<ColorRole> SpectrumBox::colorRoles() const
+{
+    return {ColorRole::Pen, ColorRole::Peak, ColorRole::Background};
+}
+
+void SpectrumBox::setRoleColor(ColorRole role, const QColor &color)
+{
+    if (role == ColorRole::Pen)
+        spectrum.pen = color;
+    else if (role == ColorRole::Peak)
+        spectrum.peakColour = color;
+    else if (role == ColorRole::Background)
+        spectrum.background = color;
+    update();
 }
 
 void SpectrumBox::frame(const QVector<float> &magnitudes)
@@ -251,8 +290,29 @@ void AudioScreen::build(ShellContext &shell)
                               QString::fromLatin1(kActions[i][1]), DirActionPanel,
                               QRect(20, 40 + i * 44, 210, 40), 26);
     DirActionPanel->hide();
+    // Beside the counter, left of where the letter panel comes in.
+    Label7 = plainLabel(QStringLiteral("Label7"), QStringLiteral("Dir Navigation"), dir,
+                        QRect(72, 12, 120, 26), 16);
+    Label7->hide();
     layoutFolderView(true);
     dir->installEventFilter(this);
+
+    // The letter panel.
+    QWidget *letters = mover(kLetters);
+    MP3FilterLabel =
+        plainLabel(QStringLiteral("MP3FilterLabel"), {}, letters, QRect(70, 40, 200, 50), 40);
+    for (int i = 0; i < kLetterCount; ++i) {
+        auto *b = new TBMWRoundpanel(letters);
+        b->setObjectName(QStringLiteral("Panel%1").arg(52 + i));
+        b->setCaption(i < 26 ? QString(QChar(u'A' + i)) : QStringLiteral("$"));
+        b->setGeometry(40 + (i % 6) * 54, 100 + (i / 6) * 54, 48, 48);
+        // A dark face: the grey and white letters must read on it.
+        b->setColor(QColor(28, 32, 36));
+        connect(b, &TjanRoundButton::clicked, this, [this, b] { Panel52Click(b); });
+        letterButtons << b;
+        Panel52Exit(b);
+    }
+    letters->hide();
 
     // The now-playing view.
     QWidget *play = mover(kPlay);
@@ -264,15 +324,20 @@ void AudioScreen::build(ShellContext &shell)
     // The cover shows on the turning box.
     FrameCube = new TFrameCube(play);
     FrameCube->setGeometry(20, 10, 290, 280);
-    TextFader1 = plainLabel(QStringLiteral("TextFader1"), {}, play, QRect(320, 60, 250, 160), 22);
-    TextFader1->setWordWrap(true);
-    TextFader1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    TextFader1 = new TTextFader(play);
+    TextFader1->setObjectName(QStringLiteral("TextFader1"));
+    TextFader1->setGeometry(310, 150, 250, 48);
     Mp3StatusIndicator =
         plainLabel(QStringLiteral("Mp3StatusIndicator"), {}, play, QRect(80, 300, 40, 32), 26);
     Mp3StatusIndicator->setProperty("symbol", QStringLiteral("<"));
     Mp3StatusIndicator->setText(QStringLiteral("\u25A0"));
-    Label29 = plainLabel(QStringLiteral("Label29"), {}, play, QRect(130, 300, 220, 32), 22);
-    MP3BitRate = plainLabel(QStringLiteral("MP3BitRate"), {}, play, QRect(360, 300, 200, 32));
+    EZTexturePanel20 = new TEZTexturePanel(play);
+    EZTexturePanel20->setObjectName(QStringLiteral("EZTexturePanel20"));
+    EZTexturePanel20->setGeometry(126, 298, 440, 36);
+    EZTexturePanel21 = qobject_cast<TEZTexturePanel *>(wheel(kPlayWheel)->parentWidget());
+    Label29 = plainLabel(QStringLiteral("Label29"), {}, EZTexturePanel20, QRect(4, 2, 220, 32), 22);
+    MP3BitRate =
+        plainLabel(QStringLiteral("MP3BitRate"), {}, EZTexturePanel20, QRect(234, 2, 200, 32));
     MP3ProgressBar = new QSlider(Qt::Horizontal, play);
     MP3ProgressBar->setObjectName(QStringLiteral("MP3ProgressBar"));
     MP3ProgressBar->setRange(0, 100);
@@ -323,10 +388,16 @@ void AudioScreen::build(ShellContext &shell)
     connect(MyCadencer, &NamedTimer::timeout, this, &AudioScreen::MyCadencerTimer);
 }
 
-void AudioScreen::applySkin(const SkinImages &)
+void AudioScreen::applySkin(const SkinImages &skin)
 {
     if (!m_core)
         return;
+    // Ambient off brings these back.
+    oldtexture1 = skin.get(QStringLiteral("EZTexturePanel20"));
+    oldtexture2 = skin.get(QStringLiteral("EZTexturePanel21"));
+    EZTexturePanel20->setTexture(oldtexture1, false);
+    for (TBMWRoundpanel *b : letterButtons)
+        b->setHighlightImagePath(m_core->SkinFolder + QStringLiteral("Icons/circle.gif"));
     MP3Listbox->setSkinPath(m_core->SkinFolder);
     if (!MP3Listbox->LoadSkin() && log)
         log(TBMW7erListbox::missingSkinMessage(m_core->SkinFolder));
@@ -490,9 +561,12 @@ void AudioScreen::Button4Click()
     // 8-bit codes, as the letter ring knows them; beyond 255 counts as 255.
     const int first = qMin(int(row.at(0).unicode()), 255);
     const int rows = MP3Listbox->count();
+    const QChar own = QChar(first).toUpper();
     for (int k = 1; k <= rows; ++k) {
         const QChar c((first + k) & 0xFF);
-        if (HasItemWithLetter(c)) {
+        // The walk meets the letter it starts from in its other case; that
+        // is no next letter.
+        if (c.toUpper() != own && HasItemWithLetter(c)) {
             SelectFirstWithLetter(c, true);
             break;
         }
@@ -571,8 +645,131 @@ void AudioScreen::Panel40Click()
 void AudioScreen::Panel104Click()
 {
     MP3Listbox->move(-18, MP3Listbox->y());
-    layoutFolderView(staticpanel->width() == 0);
+    const int W = mover(kDir)->width();
+    const int left = MP3Listbox->x();
+    // The cover slides out or in 40 pixels a step, painted at each.
+    if (staticpanel->width() > 0) {
+        int w = staticpanel->width();
+        do {
+            w = qMax(w - kImageStep, 0);
+            staticpanel->setGeometry(W - w, staticpanel->y(), w, staticpanel->height());
+            staticpanel->repaint();
+            MP3Listbox->resize(qMax(0, W - w - left), MP3Listbox->height());
+        } while (w > 0);
+    } else {
+        int w = 0;
+        do {
+            w = qMin(w + kImageStep, kCoverWidth);
+            staticpanel->setGeometry(W - w, staticpanel->y(), kCoverWidth, staticpanel->height());
+            staticpanel->repaint();
+            MP3Listbox->resize(qMax(0, W - kCoverWidth - left), MP3Listbox->height());
+        } while (w < kCoverWidth);
+        layoutFolderView(true);
+    }
+    MP3Listbox->update();
     focusAction(Open);
+}
+
+void AudioScreen::Panel90Click()
+{
+    // The cover flow lies under the still image in the cover column.
+    if (!ipodpanel->isHidden()) {
+        ipodpanel->hide();
+        StaticImage->show();
+        ShowSelectedCover();
+    } else {
+        ipodpanel->show();
+        StaticImage->hide();
+    }
+    DirActionPanel->hide();
+    m_haptics.SetHaptics(2);
+}
+
+bool AudioScreen::lettersIn() const
+{
+    const TBMW7erMovePanel *letters = mover(kLetters);
+    return letters && !letters->isHidden() && letters->x() < letters->MaxLeft();
+}
+
+void AudioScreen::placeListBeside(int rightWidth)
+{
+    const int W = mover(kDir)->width();
+    MP3Listbox->setGeometry(-18, 69, qMax(0, W + 18 - rightWidth), 385);
+}
+
+void AudioScreen::Panel51Click()
+{
+    CoverflowWasShown = !ipodpanel->isHidden();
+    if (CoverflowWasShown) {
+        ipodpanel->hide();
+        ShowSelectedCover();
+    }
+    TBMW7erMovePanel *letters = mover(kLetters);
+    letters->show();
+    letters->raise();
+    letters->MoveIn();
+    staticpanel->hide();
+    placeListBeside(letters->width());
+    Label7->show();
+    DirActionPanel->hide();
+    m_haptics.SetHaptics(2);
+    for (int i = 0; i < letterButtons.size(); ++i)
+        if (letterButtons.at(i)->objectName() == LastLetterButton)
+            focusLetter(i);
+}
+
+void AudioScreen::focusLetter(int index)
+{
+    if (focusedLetter >= 0 && focusedLetter < letterButtons.size() && focusedLetter != index)
+        Panel52Exit(letterButtons.at(focusedLetter));
+    focusedLetter = index;
+    if (index >= 0 && index < letterButtons.size())
+        Panel52Enter(letterButtons.at(index));
+}
+
+void AudioScreen::Panel52Enter(TBMWRoundpanel *button)
+{
+    button->raise();
+    SelectFirstWithLetter(button->caption().at(0), false);
+    setCounter(false);
+    QFont f = button->font();
+    f.setPixelSize(26);
+    f.setBold(true);
+    button->setFont(f);
+    QPalette p = button->palette();
+    p.setColor(QPalette::ButtonText, Qt::white);
+    button->setPalette(p);
+    button->setHighlighted(true);
+    MP3FilterLabel->setText(button->caption());
+    LastLetterButton = button->objectName();
+}
+
+void AudioScreen::Panel52Exit(TBMWRoundpanel *button)
+{
+    QFont f = button->font();
+    f.setPixelSize(24);
+    f.setBold(false);
+    button->setFont(f);
+    QPalette p = button->palette();
+    p.setColor(QPalette::ButtonText, Qt::gray);
+    button->setPalette(p);
+    button->setHighlighted(false);
+}
+
+void AudioScreen::Panel52Click(TBMWRoundpanel *button)
+{
+    SelectFirstWithLetter(button->caption().at(0), true);
+    mover(kLetters)->MoveOut();
+    staticpanel->show();
+    placeListBeside(staticpanel->width());
+    MP3Listbox->update();
+    Label7->hide();
+    DirActionPanel->hide();
+    m_haptics.SetHaptics(2);
+    SetMP3Selector();
+    // The cover flow comes back as it was when the panel opened.
+    if (CoverflowWasShown)
+        ipodpanel->show();
 }
 
 void AudioScreen::Panel14Click()
@@ -631,10 +828,13 @@ void AudioScreen::runFocusedAction()
         DirActionPanel->hide();
         m_haptics.SetHaptics(2);
         break;
+    case Toggle:
+        Panel90Click();
+        break;
+    case GoTo:
+        Panel51Click();
+        break;
     default:
-        // Toggle and Go to... come with the cover flow and the letter panel.
-        DirActionPanel->hide();
-        m_haptics.SetHaptics(2);
         break;
     }
 }
@@ -713,6 +913,7 @@ void AudioScreen::setProgressMaximum(int maximum)
 void AudioScreen::faderOff()
 {
     // The fader holds its line when it stops.
+    TextFader1->setActive(false);
 }
 
 bool AudioScreen::PlayMP3File(const QString &path, bool switchView)
@@ -723,12 +924,13 @@ bool AudioScreen::PlayMP3File(const QString &path, bool switchView)
     const QFileInfo info(path);
     // The title's own folder, not the browser's: random play starts a title
     // before the browser moves there.
-    TextFader1->setText(
-        (QStringList{info.absolutePath(), info.completeBaseName()} + m_tags.ReadTrackInfo(path))
-            .join(QLatin1Char('\n')));
+    TextFader1->setLines(QStringList{info.absolutePath(), info.completeBaseName()} +
+                         m_tags.ReadTrackInfo(path));
+    TextFader1->setActive(true);
     m_player.setFilename(path);
     QString reason;
     if (!m_player.Play(&reason)) {
+        faderOff();
         Mp3Active = false;
         MP3Timer->stop();
         setProgressMaximum(0);
@@ -756,6 +958,8 @@ bool AudioScreen::PlayMP3File(const QString &path, bool switchView)
     const QImage picture = loadCover(cover, PlayMP3Image->size());
     PlayMP3Image->setPixmap(QPixmap::fromImage(picture));
     FrameCube->ShowCoverOnCube(cover);
+    if (AmbientMode > 0)
+        ApplyAmbient();
     return true;
 }
 
@@ -988,8 +1192,10 @@ void AudioScreen::runFocusedOption()
     case ReturnItem:
         Panel9Click();
         break;
+    case AmbientItem:
+        Panel19Click();
+        break;
     default:
-        // "Set Ambient" comes with the track information.
         break;
     }
 }
@@ -1006,6 +1212,47 @@ void AudioScreen::Panel11Click()
         play->MoveOut();
     if (shell())
         shell()->navigation.SetScreen(ScreenId::Audio_Select);
+}
+
+void AudioScreen::setBarLabelColour(const QColor &colour)
+{
+    for (const auto &[label, size] : {std::pair{Label29, 22}, std::pair{MP3BitRate, 20}}) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, colour);
+        label->setPalette(p);
+        label->setStyleSheet(
+            QStringLiteral("color: %1; font-size: %2px;").arg(colour.name()).arg(size));
+    }
+}
+
+void AudioScreen::Panel19Click()
+{
+    MP3OptionsPanelDisappearTimer->setInterval(8000);
+    AmbientMode = (AmbientMode + 1) % kAmbientModes;
+    optionItems.at(AmbientItem)->setText(ambientCaption(AmbientMode));
+    if (AmbientMode > 0) {
+        ApplyAmbient();
+        return;
+    }
+    EZTexturePanel20->setTexture(oldtexture1, false);
+    if (EZTexturePanel21)
+        EZTexturePanel21->setTexture(oldtexture2, false);
+    setBarLabelColour(Qt::white);
+    focusOption(ReturnItem);
+}
+
+void AudioScreen::ApplyAmbient()
+{
+    const QImage cover = PlayMP3Image->pixmap().toImage();
+    const QColor colour = averageColour(cover, ambientRegion(cover.size(), AmbientMode));
+    if (!colour.isValid())
+        return;
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(colour);
+    EZTexturePanel20->setTexture(pixel, false);
+    if (EZTexturePanel21)
+        EZTexturePanel21->setTexture(pixel, false);
+    setBarLabelColour(inverseColour(colour));
 }
 
 void AudioScreen::PlayRandomFile()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/colourrule.h"
 #include "core/simplescreen.h"
 #include "media/covers.h"
 #include "media/mp5player.h"
@@ -21,17 +22,24 @@ class AudioEngine;
 class HapticsControl;
 class NamedTimer;
 class TBMW7erListbox;
+class TBMWRoundpanel;
+class TEZTexturePanel;
 class TFrameCoverFlow;
 class TFrameCube;
+class TTextFader;
 
-// The bars of the now-playing view.
-class SpectrumBox : public QWidget
+// The bars of the now-playing view; the colour scheme gives their pen,
+// peak and background colours.
+class SpectrumBox : public QWidget, public ColorRoleTarget
 {
     Q_OBJECT
 public:
     explicit SpectrumBox(QWidget *parent = nullptr);
     TSpectrum spectrum;
     void frame(const QVector<float> &magnitudes);
+
+    QList<ColorRole> colorRoles() const override;
+    void setRoleColor(ColorRole role, const QColor &color) override;
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -86,6 +94,16 @@ public:
     void Panel40Click();
     void Panel104Click();
     void Panel14Click();
+    void Panel90Click();
+    // The letter panel: opened by "Go to...", a letter previewed while it
+    // has the focus, chosen with C.
+    void Panel51Click();
+    void Panel52Enter(TBMWRoundpanel *button);
+    void Panel52Exit(TBMWRoundpanel *button);
+    void Panel52Click(TBMWRoundpanel *button);
+    // Moves the letter focus, the old letter left and the new one entered.
+    void focusLetter(int index);
+    bool lettersIn() const;
     // The cover flow rebuilt for the folder shown (none for the excepted one).
     void Button162Click();
     // Fits the list, the cover and the action menu to the folder view's
@@ -111,6 +129,9 @@ public:
     void Panel20Click();
     // "Copy to Fav.": the playing title and its cover into the favourites.
     void Panel3Click();
+    // "Set Ambient": the next ambient mode.
+    void Panel19Click();
+    void ApplyAmbient();
     void PlayRandomFile();
     void SeekMP3Forward(int seconds);
     void SeekMP3Back(int seconds);
@@ -128,6 +149,9 @@ public:
     bool Mp3Active = false;
     bool RandomMode = false;
     QString RandomRoot;
+    QString LastLetterButton = QStringLiteral("Panel52");
+    bool CoverflowWasShown = false;
+    int AmbientMode = 0;
     TMP5Player &player() { return m_player; }
 
     // --- controls ---
@@ -146,7 +170,18 @@ public:
     QLabel *Label29 = nullptr;
     QLabel *Mp3StatusIndicator = nullptr;
     QLabel *MP3BitRate = nullptr;
-    QLabel *TextFader1 = nullptr;
+    TTextFader *TextFader1 = nullptr;
+    // The time bar under Label29 and MP3BitRate, the wheel's bar, and
+    // their skin textures kept for "ambient off".
+    TEZTexturePanel *EZTexturePanel20 = nullptr;
+    TEZTexturePanel *EZTexturePanel21 = nullptr;
+    QImage oldtexture1;
+    QImage oldtexture2;
+    // The letter panel: Panel52 "A" ... Panel77 "Z", Panel78 "$".
+    QList<TBMWRoundpanel *> letterButtons;
+    int focusedLetter = -1;
+    QLabel *MP3FilterLabel = nullptr;
+    QLabel *Label7 = nullptr;
     QLabel *PlayMP3Image = nullptr; // the cover, kept hidden
     TFrameCube *FrameCube = nullptr;
     QLabel *panel2 = nullptr;  // "Pause" / "Resume"
@@ -190,6 +225,9 @@ private:
     // Shows the bit rate of the title starting: Open, next and random
     // play do, previous title does not.
     void showBitrate(const QString &path);
+    void setBarLabelColour(const QColor &colour);
+    // The list beside the letter panel or beside the cover column.
+    void placeListBeside(int rightWidth);
 
     HapticsControl &m_haptics;
     TMP5Player m_player;

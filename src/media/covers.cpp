@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -11,18 +12,6 @@ namespace {
 
 constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
 constexpr int kAllocationLimitMB = 64;
-
-QString pictureIn(const QString &folder, const QStringList &names)
-{
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString &wanted : names) {
-        for (const QString &entry : entries) {
-            if (entry.compare(wanted, Qt::CaseInsensitive) == 0)
-                return QDir(folder).filePath(entry);
-        }
-    }
-    return QString();
-}
 
 const QStringList kFolderPictures = {QStringLiteral("folder.jpg"), QStringLiteral("front.jpg"),
                                      QStringLiteral("cover.jpg")};
@@ -61,6 +50,42 @@ CoverFinder::CoverFinder(QString programFolder, QStringList stars)
 {
     if (!m_programFolder.isEmpty() && !m_programFolder.endsWith(QLatin1Char('/')))
         m_programFolder += QLatin1Char('/');
+}
+
+QString CoverFinder::pictureIn(const QString &folder, const QStringList &names) const
+{
+    // The folder's pictures are listed once and kept while the folder is
+    // unchanged, so a large folder is not read again for each of its rows.
+    // A folder's time stamp moves in coarse steps: a listing taken soon after
+    // its last change may have missed a picture added within the same step,
+    // so it is not kept.
+    const QDateTime modified = QFileInfo(folder).lastModified();
+    auto it = m_pictures.find(folder);
+    if (it == m_pictures.end() || it->modified != modified ||
+        it->listed < modified.addSecs(kSettleSeconds)) {
+        if (m_pictures.size() >= kCachedFolders)
+            m_pictures.clear();
+        FolderPictures pictures{modified, QDateTime::currentDateTime(), {}};
+        QStringList found;
+        QDirIterator entries(folder, {QStringLiteral("*.jpg")}, QDir::Files | QDir::Hidden);
+        while (entries.hasNext()) {
+            entries.next();
+            found << entries.fileName();
+        }
+        found.sort(); // of names differing in case only, the first in name order
+        for (const QString &name : found) {
+            const QString key = name.toLower();
+            if (!pictures.byLowerName.contains(key))
+                pictures.byLowerName.insert(key, name);
+        }
+        it = m_pictures.insert(folder, pictures);
+    }
+    for (const QString &wanted : names) {
+        const auto hit = it->byLowerName.constFind(wanted.toLower());
+        if (hit != it->byLowerName.constEnd())
+            return QDir(folder).filePath(*hit);
+    }
+    return QString();
 }
 
 QString CoverFinder::starFor(const QString &path) const

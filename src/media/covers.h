@@ -2,6 +2,8 @@
 
 #include "media/tagreader.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -42,6 +44,18 @@ public:
 
 private:
     QString starFor(const QString &path) const;
+    // The first of `names` (".jpg" names) in `folder`, without regard to case.
+    QString pictureIn(const QString &folder, const QStringList &names) const;
+
+    struct FolderPictures
+    {
+        QDateTime modified; // the folder's
+        QDateTime listed;
+        QHash<QString, QString> byLowerName;
+    };
+    static constexpr int kCachedFolders = 64;
+    static constexpr int kSettleSeconds = 2;
+    mutable QHash<QString, FolderPictures> m_pictures;
 
     QString m_programFolder; // ends in "/"
     QStringList m_stars;

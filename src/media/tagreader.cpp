@@ -162,6 +162,31 @@ qsizetype id3v2Length(const QByteArray &data, qsizetype at)
 // How far past an ID3v2 tag the first frame is looked for.
 constexpr qsizetype kSearchBytes = 64 * 1024;
 
+// Whether an MPEG file's first bytes are a frame header confirmed by the
+// next one. TagLib looks for an ID3v2 tag only before the first frame, so
+// such a file holds no picture and need not be parsed for one.
+bool beginsWithMpegFrame(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4096);
+    const auto *bytes = reinterpret_cast<const uchar *>(head.constData());
+    FrameHeader f;
+    if (head.size() < 4 || !parseHeader(bytes, f))
+        return false;
+    FrameHeader g;
+    return f.length > 0 && f.length + 4 <= head.size() && parseHeader(bytes + f.length, g) &&
+           g.version == f.version && g.layer == f.layer && g.sampleRate == f.sampleRate;
+}
+
+bool isMpegName(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    return suffix.compare(QLatin1String("mp3"), Qt::CaseInsensitive) == 0 ||
+           suffix.compare(QLatin1String("mp2"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 int mpegBitrate(const QByteArray &head)
@@ -251,7 +276,7 @@ QString TagReader::getbitrate(const QString &path) const
 
 QByteArray TagReader::embeddedPicture(const QString &path) const
 {
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo(path).isFile() || (isMpegName(path) && beginsWithMpegFrame(path)))
         return QByteArray();
     const QByteArray name = QFile::encodeName(path);
     TagLib::FileRef ref(name.constData(), false);

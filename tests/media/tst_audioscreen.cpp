@@ -1,5 +1,8 @@
 #include "controls/filelistbox.h"
 #include "controls/movepanel.h"
+#include "controls/roundbutton.h"
+#include "controls/skinpanel.h"
+#include "controls/textfader.h"
 #include "core/core.h"
 #include "core/inifile.h"
 #include "core/keycodes.h"
@@ -11,6 +14,9 @@
 #include "media/mediamodule.h"
 #include "shell/application.h"
 #include "shell/mainwindow.h"
+#include "shell/colors.h"
+#include "shell/colorscheme.h"
+#include "shell/lookmodule.h"
 #include "shell/navigator.h"
 #include "shell/startup.h"
 #include "support/fakeaudioengine.h"
@@ -72,6 +78,28 @@ void taggedTitle(const QString &path)
     apic->setPicture(TagLib::ByteVector(jpeg.constData(), uint(jpeg.size())));
     tag->addFrame(apic);
     QVERIFY(file.save(TagLib::MPEG::File::ID3v2));
+}
+
+// A picture of known corners: red top left, blue top right, green below.
+void quarteredPicture(const QString &path)
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            image.setPixel(x, y, x < 32 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    QVERIFY(image.save(path, "JPG", 100));
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) <= 8 && qAbs(a.green() - b.green()) <= 8 &&
+           qAbs(a.blue() - b.blue()) <= 8;
+}
+
+QColor textColour(QLabel *label)
+{
+    return label->palette().color(QPalette::WindowText);
 }
 
 // The whole shell with the fake engine on a small library:
@@ -409,7 +437,7 @@ private slots:
         s.select(QStringLiteral("01 tagged.mp3"));
         s.audio->Panel35Click();
         QCOMPARE(s.engine->current(), s.path("Tagged/01 tagged.mp3"));
-        QCOMPARE(s.audio->TextFader1->text(),
+        QCOMPARE(s.audio->TextFader1->lines().join(QLatin1Char('\n')),
                  s.path("Tagged") +
                      QStringLiteral("\n01 tagged\nHarbour Wind\nAurora Lanes\nTrack 2"));
         QCOMPARE(s.audio->MP3BitRate->text(), QStringLiteral("192 kBit/sec"));
@@ -419,12 +447,243 @@ private slots:
 
         s.audio->Button9Click();
         QCOMPARE(s.engine->current(), s.path("Tagged/02 plain.mp3"));
-        QCOMPARE(s.audio->TextFader1->text(), s.path("Tagged") + QStringLiteral("\n02 plain"));
+        QCOMPARE(s.audio->TextFader1->lines().join(QLatin1Char('\n')),
+                 s.path("Tagged") + QStringLiteral("\n02 plain"));
         QCOMPARE(s.audio->MP3BitRate->text(), QString());
 
         s.audio->BitBtn2Click();
         QCOMPARE(s.engine->current(), s.path("Tagged/01 tagged.mp3"));
         QCOMPARE(s.audio->MP3BitRate->text(), QString());
+    }
+
+    // The next letter walks 8-bit codes, at most as many as the list has
+    // rows; a first character beyond 255 counts as 255.
+    void nextLetter_data()
+    {
+        QTest::addColumn<QStringList>("entries"); // folders end in "/"
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("expected");
+        // Rows the walk never meets: their first character lies outside it.
+        const auto filled = [](QStringList entries, int n) {
+            for (int i = 0; i < n; ++i)
+                entries << QString::number(900 + i) + QStringLiteral(".mp3");
+            return entries;
+        };
+        QTest::newRow("next letter, any case")
+            << QStringList{"alpha/", "Bravo.mp3", "beta.mp3"} << "alpha"
+            << "beta.mp3";
+        QTest::newRow("short list stops before Z") << QStringList{"Alpha/", "Zed.mp3"} << "Alpha"
+                                                   << "Alpha";
+        // From "Ü" (220) to "$" (36) are 72 codes; "ü" on the way is the
+        // letter it starts from.
+        QTest::newRow("Ü on to $ with rows enough")
+            << filled({"$  Favourites/", "Überland.mp3"}, 70) << "Überland.mp3"
+            << "$  Favourites";
+        QTest::newRow("Ü stops short of $")
+            << filled({"$  Favourites/", "Überland.mp3"}, 60) << "Überland.mp3"
+            << "Überland.mp3";
+        QTest::newRow("beyond 255 counts as 255")
+            << filled({"$  Favourites/", "\u03A9mega.mp3"}, 34) << "\u03A9mega.mp3"
+            << "$  Favourites";
+        QTest::newRow("the own letter in lower case is no next letter")
+            << filled({"alpha/", "Alpha.mp3", "$  Favourites/"}, 230) << "Alpha.mp3"
+            << "$  Favourites";
+    }
+
+    void nextLetter()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QString, start);
+        QFETCH(QString, expected);
+        Shell s;
+        for (const QString &e : entries) {
+            if (e.endsWith(QLatin1Char('/')))
+                QDir(s.path("Letters")).mkpath(e);
+            else
+                touch(QDir(s.path("Letters")).filePath(e));
+        }
+        s.form->SetScreen(pageOf(ScreenId::Audio_Select));
+        QVERIFY(s.audio->ChangeMP3Dir(s.path("Letters")));
+        s.select(start);
+        QCOMPARE(s.list()->SelectedItem(), start);
+        s.audio->Button4Click();
+        QCOMPARE(s.list()->SelectedItem(), expected);
+        QCOMPARE(s.audio->selectedmp32->text(),
+                 QStringLiteral("%1 of %2").arg(s.list()->itemIndex() + 1).arg(s.list()->count()));
+    }
+
+    // "Go to..." from the action menu opens the letter panel on the last
+    // letter (A at first) as a preview; the ring wraps both ways; a letter
+    // without rows leaves the selection; C chooses and the panel leaves,
+    // and the folder list has the keys again.
+    void letterPanel()
+    {
+        Shell s;
+        QDir(s.root).mkpath(QStringLiteral("$  Favourites"));
+        s.form->SetScreen(pageOf(ScreenId::Audio_Select));
+        s.audio->rereadFolder();
+        TBMW7erMovePanel *letters = s.audio->mover(QStringLiteral("EZTexturePanel4"));
+        const auto openLetters = [&] {
+            s.press({vk::F3, vk::C});
+            QTRY_VERIFY(!s.audio->DirActionPanel->isHidden());
+            s.press({vk::F8, vk::F8, vk::F3, vk::C}); // "Go to..."
+            QTRY_VERIFY(s.audio->DirActionPanel->isHidden());
+            finishSlide(letters);
+            QCOMPARE(letters->x(), letters->MinLeft());
+        };
+        const auto focused = [&] {
+            return s.audio->letterButtons.at(s.audio->focusedLetter)->caption();
+        };
+        openLetters();
+        QCOMPARE(focused(), QStringLiteral("A"));
+        QCOMPARE(s.list()->SelectedItem(), QStringLiteral("Alpha"));
+        QCOMPARE(s.audio->MP3FilterLabel->text(), QStringLiteral("A"));
+        QVERIFY(s.audio->letterButtons.at(s.audio->focusedLetter)->highlighted());
+        QVERIFY(s.audio->staticpanel->isHidden());
+        QCOMPARE(s.list()->x(), -18);
+        QCOMPARE(s.list()->geometry().right() + 1,
+                 s.audio->mover(QStringLiteral("MP3_Mover_Dir"))->width() - letters->width());
+
+        s.press({vk::F9}); // A wraps to $
+        QCOMPARE(focused(), QStringLiteral("$"));
+        QCOMPARE(s.list()->SelectedItem(), QStringLiteral("$  Favourites"));
+        QCOMPARE(s.audio->selectedmp32->text(), QStringLiteral("3 of 6"));
+        QVERIFY(!s.audio->letterButtons.first()->highlighted());
+        s.press({vk::F8}); // and $ on to A
+        QCOMPARE(focused(), QStringLiteral("A"));
+        s.press({vk::F9, vk::F9}); // Z
+        QCOMPARE(s.list()->SelectedItem(), QStringLiteral("Zed.mp3"));
+        s.press({vk::F9}); // Y: no rows, the selection stays
+        QCOMPARE(focused(), QStringLiteral("Y"));
+        QCOMPARE(s.list()->SelectedItem(), QStringLiteral("Zed.mp3"));
+        s.press({vk::C});
+        QCOMPARE(s.list()->SelectedItem(), QStringLiteral("Zed.mp3"));
+        finishSlide(letters);
+        QCOMPARE(letters->x(), letters->MaxLeft());
+        QVERIFY(!s.audio->staticpanel->isHidden());
+
+        openLetters(); // back on the letter used last
+        QCOMPARE(focused(), QStringLiteral("Y"));
+        s.press({vk::F8, vk::F8, vk::F8}); // Z, $, A
+        QCOMPARE(focused(), QStringLiteral("A"));
+        s.press({vk::C});
+        QCOMPARE(s.list()->SelectedItem(), QStringLiteral("Alpha"));
+        finishSlide(letters);
+        s.press({vk::F8}); // the folder list again
+        QCOMPARE(s.list()->SelectedItem(), QStringLiteral("Beta"));
+    }
+
+    // Toggle Image slides the cover out, the list taking the width, and
+    // back in to 210 pixels at the right edge.
+    void toggleImageTwice()
+    {
+        Shell s;
+        s.form->SetScreen(pageOf(ScreenId::Audio_Select));
+        QWidget *cover = s.audio->staticpanel;
+        const int W = s.audio->mover(QStringLiteral("MP3_Mover_Dir"))->width();
+        const QRect before = cover->geometry();
+        s.audio->Panel104Click();
+        QCOMPARE(cover->width(), 0);
+        QCOMPARE(s.list()->geometry().right() + 1, W);
+        s.audio->Panel104Click();
+        QCOMPARE(cover->geometry(), before);
+        QCOMPARE(cover->width(), 210);
+        QCOMPARE(cover->geometry().right(), W);
+        QCOMPARE(s.list()->x(), -18);
+        QCOMPARE(s.list()->geometry().right() + 1, cover->x() - 1);
+        QCOMPARE(s.audio->focusedAction, 0);
+    }
+
+    // "Set Ambient" walks its modes through the options' keys; the bars
+    // take the cover's colour there and the labels its inverse; the last
+    // press brings back the skin and white labels.
+    void ambientCycle()
+    {
+        Shell s;
+        touch(s.path("Amb/01 x.mp3"));
+        quarteredPicture(s.path("Amb/01 x.jpg"));
+        s.form->SetScreen(pageOf(ScreenId::Audio_Select));
+        QVERIFY(s.audio->ChangeMP3Dir(s.path("Amb")));
+        s.select(QStringLiteral("01 x.mp3"));
+        s.audio->Panel35Click();
+        s.timer("SwitchToNowPlayingTimer")->fire();
+        finishSlide(s.audio->mover(QStringLiteral("MP3_Mover_Play")));
+        TBMW7erMovePanel *options = s.audio->mover(QStringLiteral("MP3OptionsPanel"));
+        s.press({vk::F3, vk::C});
+        QTRY_VERIFY(options->isMovingIn() || options->x() == options->MinLeft());
+        finishSlide(options);
+        s.press({vk::F9}); // from "Return" to "Set Ambient"
+        QCOMPARE(s.audio->focusedOption, int(AudioScreen::AmbientItem));
+        QLabel *item = s.audio->optionItems.at(AudioScreen::AmbientItem);
+        const struct
+        {
+            const char *caption;
+            QColor bar;
+        } modes[] = {{"Pixl up le", QColor(255, 0, 0)},
+                     {"1st line", QColor(128, 0, 128)},
+                     {"Pixl up ri", QColor(0, 0, 255)},
+                     {"Whole pic", QColor(64, 128, 64)}};
+        for (const auto &m : modes) {
+            s.press({vk::C});
+            QCOMPARE(item->text(), QString::fromLatin1(m.caption));
+            for (TEZTexturePanel *bar : {s.audio->EZTexturePanel20, s.audio->EZTexturePanel21}) {
+                QCOMPARE(bar->texture().size(), QSize(1, 1));
+                QVERIFY2(near(bar->texture().pixelColor(0, 0), m.bar), m.caption);
+            }
+            const QColor inverse(255 - m.bar.red(), 255 - m.bar.green(), 255 - m.bar.blue());
+            QVERIFY2(near(textColour(s.audio->Label29), inverse), m.caption);
+            QVERIFY2(near(textColour(s.audio->MP3BitRate), inverse), m.caption);
+        }
+        s.press({vk::C});
+        QCOMPARE(item->text(), QStringLiteral("Set Ambient"));
+        QVERIFY(!s.audio->oldtexture1.isNull());
+        QCOMPARE(s.audio->EZTexturePanel20->texture(), s.audio->oldtexture1);
+        QCOMPARE(s.audio->EZTexturePanel21->texture(), s.audio->oldtexture2);
+        QCOMPARE(textColour(s.audio->Label29), QColor(Qt::white));
+        QCOMPARE(s.audio->focusedOption, int(AudioScreen::ReturnItem));
+    }
+
+    // The fader shows one line after another, fading between them; off,
+    // it holds the line it shows.
+    void faderLines()
+    {
+        Shell s;
+        taggedTitle(s.path("Tagged/01 tagged.mp3"));
+        s.form->SetScreen(pageOf(ScreenId::Audio_Select));
+        QVERIFY(s.audio->ChangeMP3Dir(s.path("Tagged")));
+        s.select(QStringLiteral("01 tagged.mp3"));
+        s.audio->Panel35Click();
+        TTextFader *fader = s.audio->TextFader1;
+        QVERIFY(fader->isActive());
+        QCOMPARE(fader->currentLine(), s.path("Tagged"));
+        QCOMPARE(fader->opacity(), 0);
+        const int cycle = 2 * TTextFader::kFadeTicks + TTextFader::kHoldTicks;
+        for (int i = 0; i < TTextFader::kFadeTicks; ++i)
+            fader->tick();
+        QCOMPARE(fader->opacity(), 255);
+        for (int i = TTextFader::kFadeTicks; i < cycle; ++i)
+            fader->tick();
+        QCOMPARE(fader->currentLine(), QStringLiteral("01 tagged"));
+        fader->tick();
+        s.audio->Panel2Click(); // pause: the fader stops on its line
+        QVERIFY(!fader->isActive());
+        QCOMPARE(fader->currentLine(), QStringLiteral("01 tagged"));
+        QCOMPARE(fader->opacity(), 255);
+        QCOMPARE(fader->palette().color(QPalette::WindowText), QColor(Qt::white));
+    }
+
+    // The spectrum's pen follows the menu text colour; background black,
+    // peaks white.
+    void spectrumColours()
+    {
+        Shell s;
+        const TSpectrum &spectrum = s.audio->spectrumBox->spectrum;
+        QCOMPARE(spectrum.pen, toQColor(s.form->settings().MenuTextColor));
+        s.form->settings().MenuTextColor = 0x0080FF; // orange
+        s.form->look().colorScheme().changecolors();
+        QCOMPARE(spectrum.pen, QColor(255, 128, 0));
+        QCOMPARE(spectrum.background, QColor(Qt::black));
+        QCOMPARE(spectrum.peakColour, QColor(Qt::white));
     }
 };
 

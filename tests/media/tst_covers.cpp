@@ -190,6 +190,21 @@ private slots:
         QCOMPARE(found.embeddedIn, embedded.isEmpty() ? QString() : l.lib + embedded);
     }
 
+    // One finder serves a folder many times; a picture put in or taken out
+    // between two lookups counts at the second.
+    void picturesAddedAndRemovedCount()
+    {
+        Library l;
+        const CoverFinder finder = l.finder();
+        const QString fallback = QStringLiteral("def");
+        QCOMPARE(finder.FindCover(l.lib + "Nothing/x.mp3", fallback).picture, fallback);
+        picture(l.lib + "Nothing/Cover.JPG", Qt::red);
+        QCOMPARE(finder.FindCover(l.lib + "Nothing/x.mp3", fallback).picture,
+                 l.lib + "Nothing/Cover.JPG");
+        QVERIFY(QFile::remove(l.lib + "Nothing/Cover.JPG"));
+        QCOMPARE(finder.FindCover(l.lib + "Nothing/x.mp3", fallback).picture, fallback);
+    }
+
     // Pictures beside the music win over the stars whatever the stars hold.
     void starsWithoutAProgramFolder()
     {

@@ -3,6 +3,7 @@
 // name is made up; nothing is downloaded or copied.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -31,6 +32,8 @@ struct Album
     int year;
     QRgb colour; // cover; 0 = no cover
     QList<Title> titles;
+    bool coverPerTitle = false; // the cover beside each title under its name
+    bool variable = false;      // MP3 at a variable bit rate
 };
 
 // A chord of three tones (root, major third, fifth) mixed and encoded; the
@@ -38,10 +41,17 @@ struct Album
 bool encode(const QString &path, const Album &album, const Title &t)
 {
     const bool mp3 = path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive);
+    const bool wma = path.endsWith(QLatin1String(".wma"), Qt::CaseInsensitive);
     QByteArray description = "audiomixer name=mix ! audioconvert ! "
                              "audio/x-raw,rate=22050,channels=1 ! ";
-    description += mp3 ? "lamemp3enc target=bitrate bitrate=32 cbr=true ! id3v2mux name=tagger"
-                       : "vorbisenc quality=0.0 name=tagger ! oggmux";
+    if (mp3 && album.variable)
+        description += "lamemp3enc target=quality quality=6 ! xingmux ! id3v2mux name=tagger";
+    else if (mp3)
+        description += "lamemp3enc target=bitrate bitrate=32 cbr=true ! id3v2mux name=tagger";
+    else if (wma)
+        description += "avenc_wmav2 bitrate=32000 ! avmux_asf";
+    else
+        description += "vorbisenc quality=0.0 name=tagger ! oggmux";
     description += " ! filesink name=out";
     const double ratios[] = {1.0, 1.25, 1.5};
     for (double r : ratios)
@@ -62,7 +72,7 @@ bool encode(const QString &path, const Album &album, const Title &t)
     GstElement *out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
     g_object_set(out, "location", QFile::encodeName(path).constData(), nullptr);
     gst_object_unref(out);
-    if (*t.title) {
+    if (*t.title && !wma) {
         GstElement *tagger = gst_bin_get_by_name(GST_BIN(pipeline), "tagger");
         GstTagSetter *setter = GST_TAG_SETTER(tagger);
         GDate *date = g_date_new_dmy(1, G_DATE_JANUARY, GDateYear(album.year));
@@ -159,18 +169,56 @@ int main(int argc, char **argv)
          2024,
          0,
          {{"Morning Tone.ogg", "Morning Tone", 1, 5, 330.0, "sine"},
-          {"Zebra Crossing.mp3", "Zebra Crossing", 2, 5, 392.0, "triangle"}}},
+          {"Zebra Crossing.mp3", "Zebra Crossing", 2, 5, 392.0, "triangle"},
+          {"Nightfall Loop.ogg", "Nightfall Loop", 3, 6, 207.65, "sine"},
+          {"Überland.mp3", "Überland", 4, 5, 349.23, "sine"}}},
+        {"Basalt Quartet",
+         "Basalt Quartet",
+         "Stone Steps",
+         2018,
+         0,
+         {{"01 Granite.mp3", "Granite", 1, 6, 164.81, "sine"},
+          {"02 Slate.mp3", "Slate", 2, 5, 185.0, "triangle"}},
+         false,
+         true},
+        // WMA carries no tags from this generator.
+        {"Delta Radio/Sessions Vol. 2",
+         "",
+         "",
+         0,
+         qRgb(30, 120, 90),
+         {{"01 Delta Session.wma", "", 1, 6, 233.08, "sine"}}},
+        {"", "", "", 0, 0, {{"Quiet Hour.wma", "", 1, 5, 277.18, "triangle"}}},
+        // As "Copy to Fav." leaves a title: its cover beside it, same name.
+        {"$  Favourites",
+         "Aurora Lanes",
+         "Northern Roads",
+         2019,
+         qRgb(40, 90, 160),
+         {{"02 Harbour Wind.mp3", "Harbour Wind", 2, 5, 246.94, "triangle"}},
+         true},
     };
     for (const Album &album : albums) {
         const QString folder = QDir(out).filePath(QString::fromUtf8(album.folder));
         if (!QDir().mkpath(folder))
             return 1;
-        if (album.colour && !cover(album).save(folder + QStringLiteral("/folder.jpg"), "JPG", 80))
+        if (album.colour && !album.coverPerTitle &&
+            !cover(album).save(folder + QStringLiteral("/folder.jpg"), "JPG", 80))
             return 1;
         for (const Title &t : album.titles) {
-            if (!encode(QDir(folder).filePath(QString::fromUtf8(t.file)), album, t))
+            const QString path = QDir(folder).filePath(QString::fromUtf8(t.file));
+            if (!encode(path, album, t))
+                return 1;
+            if (album.coverPerTitle &&
+                !cover(album).save(QFileInfo(path).path() + QLatin1Char('/') +
+                                       QFileInfo(path).completeBaseName() + QStringLiteral(".jpg"),
+                                   "JPG", 80))
                 return 1;
         }
     }
+    // A title that cannot be played: an ID3v2 header cut short, no audio.
+    QFile broken(QDir(out).filePath(QStringLiteral("Broken Signal.mp3")));
+    if (!broken.open(QIODevice::WriteOnly) || broken.write("ID3\x03\x00\x00\x00\x7f", 8) != 8)
+        return 1;
     return 0;
 }
