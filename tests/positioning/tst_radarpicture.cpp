@@ -230,18 +230,15 @@ private slots:
         }
         QCOMPARE(next, points.size());
         QCOMPARE(leftOut, !missing.empty());
-        QImage withMissing = blank();
-        QImage without = blank();
-        double s0 = scale, s00 = scale;
-        drawRadar(withMissing, background(), s0, missing, 1.0, locale, true);
-        drawRadar(without, background(), s00, {}, 1.0, locale, true);
-        QVERIFY(withMissing == without);
-
-        QImage byExact = blank();
-        QImage byPoints = blank();
-        double s1 = scale, s2 = scale;
-        drawRadar(byExact, background(), s1, exact, 1.0, locale);
-        drawRadar(byPoints, background(), s2, points, 1.0, locale, leftOut);
+        const auto picture = [&](const std::vector<RadarPoint> &drawnPoints, bool camerasLeftOut) {
+            QImage image = blank();
+            double range = scale;
+            drawRadar(image, background(), range, drawnPoints, 1.0, locale, camerasLeftOut);
+            return image;
+        };
+        QVERIFY(picture(missing, true) == picture({}, true));
+        const QImage byExact = picture(exact, false);
+        const QImage byPoints = picture(points, leftOut);
         QVERIFY(byExact == byPoints);
     }
 };
