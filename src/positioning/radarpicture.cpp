@@ -204,7 +204,10 @@ std::vector<RadarPoint> radarPointsIn(const RadarFrame &frame,
     // around itself.
     const double reach = std::hypot(frame.size.width() / 2 + 1.0, frame.size.height() / 2 + 1.0) +
                          (labels ? kLabelReach : radarDotRadius(scaleKm) + 2.0);
-    const bool carProjects = usableFor(latitude, longitude) && std::isfinite(k) && k > 0.0;
+    // A course far outside a turn would leave the picture's own angle
+    // arithmetic with rounding the turned sine and cosine below do not have.
+    const bool carProjects = usableFor(latitude, longitude) && std::isfinite(k) && k > 0.0 &&
+                             std::fabs(trueCourse) <= 720.0;
 
     const auto offPicture = [&](double pixels) { return pixels > reach; };
     TBearing exact;

@@ -184,6 +184,7 @@ private slots:
             << 48.1173 << 11.5166 << 0.0 << 5.0 << 12.0 << 21.0;
         QTest::newRow("all off the picture, 1 km")
             << 48.1173 << 11.5166 << 0.0 << 1.0 << 12.0 << 21.0;
+        QTest::newRow("course past a turn") << 48.1173 << 11.5166 << 1000.0 << 20.0 << 0.0 << 21.0;
         QTest::newRow("on the car") << 48.1173 << 11.5166 << 0.0 << 0.3 << 0.0 << 0.002;
     }
     void pointsDrawTheExactPicture()
