@@ -118,11 +118,16 @@ QByteArray burst(int step)
            sentence("GPRMC,123519,A," + minutes + ",N,01131.000,E,37.2,054.7,191194,,,A");
 }
 
-void gpsBlockDenseList(benchmark::State &state, bool reference, bool radarShown = true)
+// The POI screen's radar picture: 344 pixels square.
+const QSize RadarSize(344, 344);
+
+void gpsBlockDenseList(benchmark::State &state, bool reference, bool radarShown = true,
+                       double radarScaleKm = 20.0)
 {
     SpeedCamWarner warner;
     if (!radarShown)
         warner.radarPictureShown = [] { return false; };
+    warner.radarFrame = [radarScaleKm] { return RadarFrame{RadarSize, radarScaleKm}; };
     warner.table() = generatedTable(9700);
     GpsProcessor processor;
     processor.setSpeedCamWarner(&warner);
@@ -148,11 +153,21 @@ void gpsBlockDenseList(benchmark::State &state, bool reference, bool radarShown 
     state.counters["near"] = double(warner.NearCamTable().size());
 }
 
+// The radar picture at its widest range, 20 km: every near camera is on it.
 void BM_GpsBlockDenseList(benchmark::State &state)
 {
     gpsBlockDenseList(state, false);
 }
 BENCHMARK(BM_GpsBlockDenseList)->Name("GpsBlockDenseList")->Unit(benchmark::kMillisecond);
+
+// At the range the shell starts with, 1 km: the cameras a few km away.
+void BM_GpsBlockDenseListRange1(benchmark::State &state)
+{
+    gpsBlockDenseList(state, false, true, 1.0);
+}
+BENCHMARK(BM_GpsBlockDenseListRange1)
+    ->Name("GpsBlockDenseListRange1km")
+    ->Unit(benchmark::kMillisecond);
 
 // The same while the POI screen's radar picture is not shown: no points.
 void BM_GpsBlockDenseListRadarHidden(benchmark::State &state)

@@ -32,10 +32,49 @@ std::optional<quint32> hexNumber(QByteArrayView s, qsizetype at, int n)
     return v;
 }
 
-void appendHex(QByteArray &out, quint32 v, int digits)
+// Writes `digits` hexadecimal digits of v at p; returns the end.
+char *putHex(char *p, quint32 v, int digits)
 {
     for (int i = digits - 1; i >= 0; --i)
-        out += kHex[(v >> (4 * i)) & 0xF];
+        *p++ = kHex[(v >> (4 * i)) & 0xF];
+    return p;
+}
+
+// The longest frame text: "T", eight identifier digits, the length digit
+// and sixteen data digits.
+constexpr int MaxFrameText = 26;
+
+// The frame text at p (room for MaxFrameText); returns the end. Built in
+// place and added to its buffer in one step: a busy bus costs no growth
+// check per character.
+char *putFrameText(char *p, const CanRawFrame &f)
+{
+    *p++ = f.remote ? (f.extended ? 'R' : 'r') : (f.extended ? 'T' : 't');
+    p = putHex(p, f.id, f.extended ? 8 : 3);
+    const int length = qMin<int>(f.length, 8);
+    *p++ = char('0' + length);
+    if (!f.remote) {
+        for (int i = 0; i < length; ++i)
+            p = putHex(p, f.data[size_t(i)], 2);
+    }
+    return p;
+}
+
+// Decimal digits of a non-negative v at p, at least `width` of them with
+// leading zeros; returns the end.
+char *putDecimal(char *p, qint64 v, int width)
+{
+    char digits[20];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    while (n < width)
+        digits[n++] = '0';
+    while (n > 0)
+        *p++ = digits[--n];
+    return p;
 }
 
 bool isDigit(char c)
@@ -60,14 +99,8 @@ bool isInterfaceName(QByteArrayView name)
 
 void appendFrameText(QByteArray &out, const CanRawFrame &f)
 {
-    out += f.remote ? (f.extended ? 'R' : 'r') : (f.extended ? 'T' : 't');
-    appendHex(out, f.id, f.extended ? 8 : 3);
-    const int length = qMin<int>(f.length, 8);
-    out += char('0' + length);
-    if (!f.remote) {
-        for (int i = 0; i < length; ++i)
-            appendHex(out, f.data[size_t(i)], 2);
-    }
+    char text[MaxFrameText];
+    out.append(text, putFrameText(text, f) - text);
 }
 
 QByteArray frameText(const CanRawFrame &f)
@@ -240,29 +273,46 @@ LogLine parseLine(QByteArrayView line)
 QByteArray formatLine(qint64 timeUs, QByteArrayView interface, const CanRawFrame &f, bool own)
 {
     QByteArray out;
-    out.reserve(64);
-    out += '(';
-    out += QByteArray::number(timeUs / 1000000);
-    out += '.';
-    out += QByteArray::number(timeUs % 1000000).rightJustified(6, '0');
-    out += ") ";
-    out += interface;
-    out += ' ';
-    appendHex(out, f.id, f.extended ? 8 : 3);
-    out += '#';
+    appendLine(out, timeUs, interface, f, own);
+    return out;
+}
+
+void appendLine(QByteArray &out, qint64 timeUs, QByteArrayView interface, const CanRawFrame &f,
+                bool own)
+{
+    // "(", up to 19 digits, ".", 6 digits, ") ", the interface, " ", the
+    // frame ("#" and the data), " T", the line end.
+    char line[64];
+    char *p = line;
+    // A time before the epoch has no candump form; it is written as 0.
+    const qint64 t = qMax<qint64>(0, timeUs);
+    *p++ = '(';
+    p = putDecimal(p, t / 1000000, 1);
+    *p++ = '.';
+    p = putDecimal(p, t % 1000000, 6);
+    *p++ = ')';
+    *p++ = ' ';
+    out.append(line, p - line);
+    out.append(interface);
+    p = line;
+    *p++ = ' ';
+    p = putHex(p, f.id, f.extended ? 8 : 3);
+    *p++ = '#';
     const int length = qMin<int>(f.length, 8);
     if (f.remote) {
-        out += 'R';
+        *p++ = 'R';
         if (length)
-            out += char('0' + length);
+            *p++ = char('0' + length);
     } else {
         for (int i = 0; i < length; ++i)
-            appendHex(out, f.data[size_t(i)], 2);
+            p = putHex(p, f.data[size_t(i)], 2);
     }
-    if (own)
-        out += " T";
-    out += '\n';
-    return out;
+    if (own) {
+        *p++ = ' ';
+        *p++ = 'T';
+    }
+    *p++ = '\n';
+    out.append(line, p - line);
 }
 
 } // namespace velmo::candump

@@ -42,6 +42,9 @@ struct LogLine
 LogLine parseLine(QByteArrayView line);
 // The same form, own frames marked " T"; ends in "\n".
 QByteArray formatLine(qint64 timeUs, QByteArrayView interface, const CanRawFrame &frame, bool own);
+// The same, added to `out`.
+void appendLine(QByteArray &out, qint64 timeUs, QByteArrayView interface, const CanRawFrame &frame,
+                bool own);
 
 // An interface name as the kernel takes it: 1 to 15 of [A-Za-z0-9_.-].
 bool isInterfaceName(QByteArrayView name);

@@ -122,7 +122,18 @@ void CanRecording::addReceived(const QString &line, qint64 timeUs, const QByteAr
 {
     if (!isRecording())
         return;
-    add(line.toLatin1(), timeUs, interface, false);
+    // Frame texts are short ASCII: anything longer is no frame. A copy on
+    // the stack spares the receive path an allocation per line.
+    char text[32];
+    if (line.size() > qsizetype(sizeof text))
+        return;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char16_t c = line.at(i).unicode();
+        if (c > 0x7F)
+            return;
+        text[i] = char(c);
+    }
+    add(QByteArrayView(text, line.size()), timeUs, interface, false);
 }
 
 void CanRecording::addSent(const QByteArray &text, qint64 timeUs, const QByteArray &interface)
@@ -137,7 +148,7 @@ void CanRecording::add(QByteArrayView text, qint64 timeUs, const QByteArray &int
     const auto frame = candump::parseFrameText(text);
     if (!frame)
         return; // "z", the bell, a cut line
-    m_buffer += candump::formatLine(timeUs, interface, *frame, own);
+    candump::appendLine(m_buffer, timeUs, interface, *frame, own);
     ++m_frames;
     if (m_written + m_buffer.size() >= m_fileLimit)
         flush();
@@ -153,7 +164,7 @@ bool CanRecording::flush()
             return false;
         }
         m_written += m_buffer.size();
-        m_buffer.clear();
+        m_buffer.resize(0); // keeps its room for the next second's lines
     }
     if (m_written >= m_fileLimit)
         return openNext();

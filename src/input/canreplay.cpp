@@ -148,14 +148,20 @@ void CanReplayTransport::advance()
 void CanReplayTransport::deliverUntil(qint64 limit)
 {
     QByteArray chunk;
+    int inChunk = 0;
     while (m_open && m_haveNext && m_nextDue <= limit) {
-        if (m_next.interface != m_token && !chunk.isEmpty()) {
+        // A late turn of the loop finds many frames due at high speed: they
+        // go in chunks of a bounded size, so that neither this buffer nor
+        // the link's lines grow with the lateness.
+        if ((m_next.interface != m_token || inChunk == MaxFramesPerChunk) && !chunk.isEmpty()) {
             emit received(chunk);
             chunk.clear();
+            inChunk = 0;
         }
         m_token = m_next.interface;
-        chunk += candump::frameText(m_next.frame);
+        candump::appendFrameText(chunk, m_next.frame);
         chunk += '\r';
+        ++inChunk;
         ++m_frames;
         advance();
     }

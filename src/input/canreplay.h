@@ -36,6 +36,9 @@ class CanReplayTransport final : public CanTransport
     Q_OBJECT
 public:
     static constexpr int LoggedSkips = 10;
+    // Frames handed to the link in one chunk at most (as SocketCAN drains
+    // per event).
+    static constexpr int MaxFramesPerChunk = 256;
 
     CanReplayTransport(const QString &path, double speed, QObject *parent = nullptr);
 

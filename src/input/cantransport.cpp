@@ -56,6 +56,7 @@ bool SocketCanTransport::isInterfaceName(const QString &device)
 bool SocketCanTransport::open(const QString &device)
 {
     m_interface = device;
+    m_interfaceName = device.toLatin1();
     const QString prefix = QStringLiteral("SocketCAN interface ") + device + QStringLiteral(": ");
     switch (m_socket->open(device)) {
     case CanSocket::OpenResult::Open:

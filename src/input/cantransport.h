@@ -79,7 +79,7 @@ public:
     bool needsAdapterInit() const override { return false; }
     QString readyLine() const override;
     QString openFailure() const override { return m_failure; }
-    QByteArray interfaceName() const override { return m_interface.toLatin1(); }
+    QByteArray interfaceName() const override { return m_interfaceName; }
 
     // Whether a device name is an interface rather than a device path.
     static bool isInterfaceName(const QString &device);
@@ -89,6 +89,8 @@ private:
 
     CanSocket *m_socket;
     QString m_interface;
+    // The same in Latin-1, made once: the recording asks for it per frame.
+    QByteArray m_interfaceName;
     QString m_failure;
 };
 

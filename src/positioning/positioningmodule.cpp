@@ -172,6 +172,7 @@ void PositioningModule::plug(ShellContext &shell)
     // The radar's points are worked out only while it can be seen, and
     // brought up to the newest fix when it comes into view.
     warner.radarPictureShown = [this] { return seekarte->isVisible(); };
+    warner.radarFrame = [this] { return RadarFrame{m_radarBitmap.size(), RadarScale}; };
     new WhenShown(seekarte, [this] {
         if (m_positioning->warner().refillRadarPoints())
             seekartePaint();
@@ -381,11 +382,13 @@ void PositioningModule::createScreens(ShellContext &shell)
 void PositioningModule::seekartePaint()
 {
     // With the warnings off the picture keeps its last content.
-    const SpeedCamWarner &warner = m_positioning->warner();
+    SpeedCamWarner &warner = m_positioning->warner();
     if (!warner.Global_radarwarning())
         return;
+    // A new range places the points anew.
+    warner.fitRadarPoints();
     drawRadar(m_radarBitmap, m_radarBackground, RadarScale, warner.radarPoints,
-              warner.RadarWarningDistance, QLocale::system());
+              warner.RadarWarningDistance, QLocale::system(), warner.radarPointsLeftOut);
     m_radarDrawn = true;
     seekarte->showBitmap(m_radarBitmap);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/filelookup.h"
 #include "platform/textfile.h"
+#include "positioning/radarpicture.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -236,8 +237,18 @@ bool warningDue(double nearestKm, double warningDistanceKm, int relAngle)
 
 RadarCheck checkForRadar(const std::vector<SpeedCamRecord> &nearCams, const GpsFixState &fix,
                          double warningDistanceKm, double previousBearing, TBearing &bearing,
-                         QChar separator, bool points)
+                         QChar separator, bool points, const std::optional<RadarFrame> &frame)
 {
+    if (points && frame) {
+        // The nearest two as without a picture; the points are the
+        // picture's own.
+        RadarCheck r = checkForRadar(nearCams, fix, warningDistanceKm, previousBearing, bearing,
+                                     separator, false);
+        if (r.cameraTaken)
+            r.points = radarPointsIn(*frame, nearCams, fix.LastFix.Latitude, fix.LastFix.Longitude,
+                                     fix.TrueCourse, &r.pointsLeftOut);
+        return r;
+    }
     RadarCheck r;
     r.bearingToNearest = previousBearing;
     std::optional<int> nearestSpeed;
@@ -362,7 +373,8 @@ void SpeedCamWarner::finishLoading()
 void SpeedCamWarner::BuildNearCameraList()
 {
     finishLoading();
-    m_near = velmo::BuildNearCameraList(m_table, currentFix().LastFix, m_bearing);
+    m_near = std::make_shared<const std::vector<SpeedCamRecord>>(
+        velmo::BuildNearCameraList(m_table, currentFix().LastFix, m_bearing));
 }
 
 void SpeedCamWarner::applySwitchState()
@@ -387,14 +399,34 @@ void SpeedCamWarner::applyStoredSwitch(bool on)
     Second_RadarWarning_distance.clear();
 }
 
+std::optional<RadarFrame> SpeedCamWarner::currentFrame() const
+{
+    if (!radarFrame)
+        return std::nullopt;
+    return radarFrame();
+}
+
+void SpeedCamWarner::takePoints(RadarCheck &check, const GpsFixState &fix,
+                                const std::optional<RadarFrame> &frame)
+{
+    radarPoints = check.points;
+    radarPointsLeftOut = check.pointsLeftOut;
+    if (check.cameraTaken)
+        m_pointsSource = PointsSource{m_near, fix.LastFix, fix.TrueCourse, frame};
+    else
+        m_pointsSource.reset();
+}
+
 RadarCheck SpeedCamWarner::checkforradar()
 {
     const bool points = !radarPictureShown || radarPictureShown();
-    RadarCheck check = checkForRadar(m_near, currentFix(), RadarWarningDistance, BearingToNearest,
-                                     m_bearing, m_separator, points);
+    const GpsFixState fix = currentFix();
+    const std::optional<RadarFrame> frame = currentFrame();
+    RadarCheck check = checkForRadar(*m_near, fix, RadarWarningDistance, BearingToNearest,
+                                     m_bearing, m_separator, points, frame);
     BearingToNearest = check.bearingToNearest;
     if (check.cameraTaken) {
-        radarPoints = check.points;
+        takePoints(check, fix, frame);
         m_pointsStale = !points;
     }
     if (check.secondText)
@@ -413,10 +445,25 @@ bool SpeedCamWarner::refillRadarPoints()
         return false;
     m_pointsStale = false;
     TBearing scratch; // the shared bearing stays as the last check left it
-    radarPoints = checkForRadar(m_near, currentFix(), RadarWarningDistance, BearingToNearest,
-                                scratch, m_separator)
-                      .points;
+    const GpsFixState fix = currentFix();
+    const std::optional<RadarFrame> frame = currentFrame();
+    RadarCheck check = checkForRadar(*m_near, fix, RadarWarningDistance, BearingToNearest, scratch,
+                                     m_separator, true, frame);
+    takePoints(check, fix, frame);
     return true;
+}
+
+void SpeedCamWarner::fitRadarPoints()
+{
+    if (m_pointsStale || !m_pointsSource || !m_pointsSource->frame)
+        return;
+    const std::optional<RadarFrame> frame = currentFrame();
+    if (!frame || frame == m_pointsSource->frame)
+        return;
+    m_pointsSource->frame = frame;
+    radarPoints = radarPointsIn(*frame, *m_pointsSource->cams, m_pointsSource->from.Latitude,
+                                m_pointsSource->from.Longitude, m_pointsSource->trueCourse,
+                                &radarPointsLeftOut);
 }
 
 void SpeedCamWarner::raiseWarning()

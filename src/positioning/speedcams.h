@@ -6,10 +6,12 @@
 
 #include <QChar>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -70,6 +72,15 @@ struct RadarPoint
     int speed = 0;
 };
 
+// A radar picture's size in pixels and its range: the km from the centre to
+// just inside the top edge. A range of 0 is taken as 1 km.
+struct RadarFrame
+{
+    QSize size;
+    double scaleKm = 1.0;
+    bool operator==(const RadarFrame &) const = default;
+};
+
 // Outcome of one camera check.
 struct RadarCheck
 {
@@ -87,6 +98,8 @@ struct RadarCheck
     LabelColour gpsLabel = LabelColour::Grey;
     LabelColour navSatNum = LabelColour::White;
     std::vector<RadarPoint> points;
+    // Cameras left out of points as they cannot touch the picture.
+    bool pointsLeftOut = false;
 };
 
 // Whole degrees clockwise from the direction of travel, in [0, 359].
@@ -99,10 +112,12 @@ bool warningDue(double nearestKm, double warningDistanceKm, int relAngle);
 // taken now). Pure: raising the warning is the caller's. Without `points`
 // (no radar picture to draw) the exact formula runs only for the cameras
 // that may still be the nearest or the second; everything else comes out
-// the same, the caller's bearing included.
+// the same, the caller's bearing included. With a `frame` the points are
+// those that picture draws (radarPointsIn), every camera's otherwise.
 RadarCheck checkForRadar(const std::vector<SpeedCamRecord> &nearCams, const GpsFixState &fix,
                          double warningDistanceKm, double previousBearing, TBearing &bearing,
-                         QChar separator, bool points = true);
+                         QChar separator, bool points = true,
+                         const std::optional<RadarFrame> &frame = std::nullopt);
 
 // The speed-camera warning: camera table, near table, switch, warning
 // distance, the labels of the POI screen and the alert display.
@@ -133,6 +148,11 @@ public:
     // fix when the picture comes into view.
     std::function<bool()> radarPictureShown;
     bool refillRadarPoints();
+    // The picture the points are made for; unset: every camera, each by
+    // the exact formula. fitRadarPoints() makes them again, from the same
+    // fix and cameras, when the picture changed since (its range).
+    std::function<RadarFrame()> radarFrame;
+    void fitRadarPoints();
     // Reads the list when it is first needed (the near-camera list) or at
     // finishLoading(), whichever comes first, instead of now.
     void LoadSpeedCamListLater(const QString &programFolder);
@@ -146,7 +166,7 @@ public:
     bool Global_radarwarning() const { return m_on; }
 
     void BuildNearCameraList();
-    const std::vector<SpeedCamRecord> &NearCamTable() const { return m_near; }
+    const std::vector<SpeedCamRecord> &NearCamTable() const { return *m_near; }
 
     // Run after every GPS block while warnings are on.
     RadarCheck checkforradar();
@@ -166,6 +186,7 @@ public:
     double RadarWarningDistance = 1.0; // km
     double BearingToNearest = 0.0;
     std::vector<RadarPoint> radarPoints;
+    bool radarPointsLeftOut = false; // see RadarCheck::pointsLeftOut
 
     // Control states, by name.
     QString RadarSystemMessage = QStringLiteral("now Off");
@@ -207,13 +228,29 @@ private:
     QString m_sound;
     bool m_on = false;
     SpeedCamTable m_table;
-    std::vector<SpeedCamRecord> m_near;
+    void takePoints(RadarCheck &check, const GpsFixState &fix,
+                    const std::optional<RadarFrame> &frame);
+    std::optional<RadarFrame> currentFrame() const;
+
+    // Shared with the points' source below, which keeps the list the
+    // points were made from when the next rebuild replaces it.
+    std::shared_ptr<const std::vector<SpeedCamRecord>> m_near =
+        std::make_shared<const std::vector<SpeedCamRecord>>();
     TBearing m_bearing;
     QTimer m_alertTimer;
     QTimer m_refreshTimer;
     int m_alertTimerStarts = 0;
     std::optional<QString> m_pendingFolder;
     bool m_pointsStale = false;
+    // Where the radar points come from: cameras, fix, course, picture.
+    struct PointsSource
+    {
+        std::shared_ptr<const std::vector<SpeedCamRecord>> cams;
+        GPSPosition from;
+        double trueCourse = 0.0;
+        std::optional<RadarFrame> frame;
+    };
+    std::optional<PointsSource> m_pointsSource;
 };
 
 } // namespace velmo

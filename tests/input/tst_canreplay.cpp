@@ -21,6 +21,7 @@ private slots:
     void replayDrivesTheShell();
     void missingFileTakesTheNotConnectedPath();
     void reopenKeepsFramesDueBeforeTheClose();
+    void lateTurnDeliversEveryFrameInBoundedChunks();
 };
 
 void TestCanReplay::replayDrivesTheShell()
@@ -138,6 +139,40 @@ void TestCanReplay::reopenKeepsFramesDueBeforeTheClose()
     QCOMPARE(received, QByteArray("t1D62E000\rt1D62D000\r"));
     QVERIFY(replay.finished());
     QCOMPARE(replay.framesDelivered(), 2);
+}
+
+// At a high speed a late turn of the event loop finds thousands of frames
+// due: all of them go out in order, but in chunks of a bounded size, so that
+// memory does not grow with how late the loop is or how long the log.
+void TestCanReplay::lateTurnDeliversEveryFrameInBoundedChunks()
+{
+    QTemporaryDir dir;
+    QFile log(dir.filePath(QStringLiteral("busy.log")));
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    QByteArray expected;
+    constexpr int Frames = 1000;
+    for (int i = 0; i < Frames; ++i) {
+        const QByteArray data = QByteArray::number(i % 256, 16).toUpper().rightJustified(2, '0');
+        log.write("(1700000000." + QByteArray::number(i * 1000).rightJustified(6, '0') +
+                  ") can0 0C4#" + data + "00\n");
+        expected += "t0C42" + data + "00\r";
+    }
+    log.close();
+    CanReplayTransport replay(log.fileName(), 100);
+    qint64 now = 0;
+    replay.setClock([&now] { return now; });
+    QByteArray received;
+    qsizetype largest = 0;
+    QObject::connect(&replay, &CanTransport::received, &replay, [&](const QByteArray &chunk) {
+        received += chunk;
+        largest = qMax(largest, chunk.count('\r'));
+    });
+    QVERIFY(replay.open(QString()));
+    now += 60 * 1000000LL; // the whole log is due
+    replay.tick();
+    QCOMPARE(received, expected);
+    QVERIFY(replay.finished());
+    QVERIFY(largest <= CanReplayTransport::MaxFramesPerChunk);
 }
 
 QTEST_MAIN(TestCanReplay)

@@ -1,9 +1,14 @@
 // The radar picture as pixels: where a camera lands, its dot, brackets and
-// label by range, and the warning cone's colour.
+// label by range, and the warning cone's colour; the points the picture is
+// drawn from against the exact formula's.
 #include "positioning/radarpicture.h"
+#include "support/cameracheckreference.h"
 
 #include <QLocale>
 #include <QTest>
+
+#include <cmath>
+#include <random>
 
 using namespace velmo;
 
@@ -28,6 +33,35 @@ QImage background()
 QRgb at(const QImage &image, QPoint p)
 {
     return image.pixel(p) & 0xFFFFFF;
+}
+
+// The point `km` away in direction `heading` on a sphere.
+SpeedCamRecord cameraAt(double lat, double lon, double km, double heading, int speed)
+{
+    const double toRad = M_PI / 180.0;
+    const double delta = km / 6371.0;
+    const double phi = lat * toRad;
+    const double theta = heading * toRad;
+    const double phi2 = std::asin(std::sin(phi) * std::cos(delta) +
+                                  std::cos(phi) * std::sin(delta) * std::cos(theta));
+    const double lambda = std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi),
+                                     std::cos(delta) - std::sin(phi) * std::sin(phi2));
+    return SpeedCamRecord{phi2 / toRad, lon + lambda / toRad, 1, speed};
+}
+
+// Where the picture puts a point, and its label.
+struct Drawn
+{
+    QPoint at;
+    QString label;
+    bool operator==(const Drawn &) const = default;
+};
+
+Drawn drawn(const RadarPoint &p, double scale, const QLocale &locale)
+{
+    const double k = radarPixelsPerKm(kSize, scale);
+    return {PolarPoint(kCentre, int(std::lround(k * p.distanceKm)), p.angle),
+            radarPointLabel(p.distanceKm, p.speed, locale)};
 }
 
 constexpr QRgb kBlack = 0x000000;
@@ -120,6 +154,93 @@ private slots:
         // 2 km at 1 km reaches past the edge.
         QCOMPARE(at(image, PolarPoint(kCentre, 160, 35.0)), kRed);
         QCOMPARE(at(image, QPoint(5, 5)), 0x204060u);
+    }
+
+    // Cameras around the car by the picture's own points and by the exact
+    // formula for every camera: the same pixels, dot for dot and label for
+    // label, and the same picture. Left out are only cameras that draw
+    // nothing on it.
+    void pointsDrawTheExactPicture_data()
+    {
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<double>("course");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("fromKm"); // the cameras' distances
+        QTest::addColumn<double>("toKm");
+
+        QTest::newRow("Munich, 1 km") << 48.1173 << 11.5166 << 54.7 << 1.0 << 0.0 << 21.0;
+        QTest::newRow("Munich, 0.3 km, close") << 48.1173 << 11.5166 << 301.0 << 0.3 << 0.0 << 1.0;
+        QTest::newRow("Munich, 2 km") << 48.1173 << 11.5166 << 0.0 << 2.0 << 0.0 << 6.0;
+        QTest::newRow("Munich, 5 km") << 48.1173 << 11.5166 << 180.0 << 5.0 << 0.0 << 21.0;
+        QTest::newRow("Munich, 20 km") << 48.1173 << 11.5166 << 97.2 << 20.0 << 0.0 << 21.0;
+        QTest::newRow("equator, 20 km") << 0.0 << 0.0 << 359.9 << 20.0 << 0.0 << 21.0;
+        QTest::newRow("south, 3 km") << -33.9 << 151.2 << 12.0 << 3.0 << 0.0 << 8.0;
+        QTest::newRow("antimeridian, 10 km") << 10.0 << 179.99 << 270.0 << 10.0 << 0.0 << 21.0;
+        QTest::newRow("longitude past 180") << 52.0 << 185.0 << 45.0 << 20.0 << 0.0 << 21.0;
+        QTest::newRow("far north, 20 km") << 69.9 << 25.78 << 200.0 << 20.0 << 0.0 << 21.0;
+        QTest::newRow("north cape, 1 km") << 71.17 << 25.78 << 10.0 << 1.0 << 0.0 << 3.0;
+        QTest::newRow("all off the picture, 5 km")
+            << 48.1173 << 11.5166 << 0.0 << 5.0 << 12.0 << 21.0;
+        QTest::newRow("all off the picture, 1 km")
+            << 48.1173 << 11.5166 << 0.0 << 1.0 << 12.0 << 21.0;
+        QTest::newRow("course past a turn") << 48.1173 << 11.5166 << 1000.0 << 20.0 << 0.0 << 21.0;
+        QTest::newRow("on the car") << 48.1173 << 11.5166 << 0.0 << 0.3 << 0.0 << 0.002;
+    }
+    void pointsDrawTheExactPicture()
+    {
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        QFETCH(double, course);
+        QFETCH(double, scale);
+        QFETCH(double, fromKm);
+        QFETCH(double, toKm);
+
+        std::mt19937 random(4711);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        std::vector<SpeedCamRecord> cams;
+        for (int i = 0; i < 2500; ++i) {
+            cams.push_back(cameraAt(lat, lon, fromKm + (toKm - fromKm) * std::sqrt(unit(random)),
+                                    360.0 * unit(random), 30 + 10 * (i % 10)));
+        }
+        cams.push_back(SpeedCamRecord{lat, lon, 1, 50}); // right at the car
+
+        GpsFixState fix;
+        fix.SatNum = QStringLiteral("08");
+        fix.LastFix.Latitude = lat;
+        fix.LastFix.Longitude = lon;
+        fix.TrueCourse = course;
+        TBearing bearing;
+        const std::vector<RadarPoint> exact =
+            reference::checkFormattingEveryCamera(cams, fix, 1.0, 0.0, bearing, QLatin1Char('.'))
+                .points;
+        bool leftOut = false;
+        const std::vector<RadarPoint> points =
+            radarPointsIn(RadarFrame{QSize(kSize, kSize), scale}, cams, lat, lon, course, &leftOut);
+
+        // The points in order, some left out: those draw nothing.
+        const QLocale locale(QLocale::German);
+        std::vector<RadarPoint> missing;
+        size_t next = 0;
+        for (const RadarPoint &e : exact) {
+            if (next < points.size() &&
+                drawn(points[next], scale, locale) == drawn(e, scale, locale))
+                ++next;
+            else
+                missing.push_back(e);
+        }
+        QCOMPARE(next, points.size());
+        QCOMPARE(leftOut, !missing.empty());
+        const auto picture = [&](const std::vector<RadarPoint> &drawnPoints, bool camerasLeftOut) {
+            QImage image = blank();
+            double range = scale;
+            drawRadar(image, background(), range, drawnPoints, 1.0, locale, camerasLeftOut);
+            return image;
+        };
+        QVERIFY(picture(missing, true) == picture({}, true));
+        const QImage byExact = picture(exact, false);
+        const QImage byPoints = picture(points, leftOut);
+        QVERIFY(byExact == byPoints);
     }
 };
 

@@ -885,7 +885,12 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         s.form->navigator().SetScreen(ScreenId::POI);
-        QTRY_COMPARE(warner.radarPoints.size(), warner.NearCamTable().size());
+        QTRY_VERIFY(!warner.radarPoints.empty() || warner.radarPointsLeftOut);
+        // At the widest range every near camera is on the picture: the
+        // points are placed anew for each range.
+        for (int step = 0; step < 6; ++step)
+            s.form->dispatcher().PressKey(vk::F8);
+        QCOMPARE(warner.radarPoints.size(), warner.NearCamTable().size());
         const std::vector<RadarPoint> shown = warner.radarPoints;
 
         // The next fix while it shows: the points are worked out with it.
