@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Measures the real shell binary against a bare Qt window on a display of
 its own (Xvfb): start-up to the first painted frame and peak memory, idle
-wake-ups on the main menu, and CAN lines taken through a pseudo-terminal
-standing in for the adapter.
+wake-ups on the main menu, CAN lines taken through a pseudo-terminal
+standing in for the adapter, and the time from a controller frame to the
+shell's answer on that line against a minimal serial echo.
 
     python3 bench/shell_bench.py --build build startup --runs 15
     python3 bench/shell_bench.py --build build idle --seconds 60
     python3 bench/shell_bench.py --build build pty --seconds 10
+    python3 bench/shell_bench.py --build build roundtrip --samples 300
 
 The first painted frame is the first time Qt flushes a painted window to the
 display: Qt's own painting log ("qt.widgets.painting") says "Flushing" then,
@@ -151,10 +153,11 @@ class Shell:
     def __init__(self, build):
         self.binary = os.path.join(build, "src", "velmo")
         self.bare = os.path.join(build, "bench", "barewindow")
+        self.echo = os.path.join(build, "bench", "minimalecho")
         self.data = os.path.join(build, "defaultdata")
-        for path in (self.binary, self.bare, self.data):
+        for path in (self.binary, self.bare, self.echo, self.data):
             if not os.path.exists(path):
-                sys.exit(f"missing {path}: build the targets velmo and barewindow")
+                sys.exit(f"missing {path}: build the targets velmo, barewindow and minimalecho")
         self.temp = tempfile.TemporaryDirectory(prefix="velmo-bench-")
 
     def home(self, ini=None, cameras=0):
@@ -260,9 +263,46 @@ class Adapter:
                 raise RuntimeError("the shell did not open the adapter")
             time.sleep(0.02)
 
-    def close(self):
+    def stop_reading(self):
+        """Hands the master side to the caller, for reads timed by hand."""
         self._stop = True
         self._reader.join()
+        os.set_blocking(self.master, False)
+
+    def drain(self):
+        """Whatever the program wrote and nobody has read yet."""
+        data = b""
+        while True:
+            try:
+                chunk = os.read(self.master, 4096)
+            except BlockingIOError:
+                return data
+            if not chunk:
+                return data
+            data += chunk
+
+    def read_line(self, prefix, timeout=5):
+        """Reads until a whole line starting with `prefix` has come."""
+        data = b""
+        deadline = time.monotonic() + timeout
+        while True:
+            # Every piece but the last is a whole line.
+            if any(piece.startswith(prefix) for piece in data.split(b"\r")[:-1]):
+                return
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise RuntimeError("no answer on the line")
+            ready, _, _ = select.select([self.master], [], [], left)
+            if ready:
+                try:
+                    data += os.read(self.master, 4096)
+                except BlockingIOError:
+                    pass
+
+    def close(self):
+        if not self._stop:
+            self._stop = True
+            self._reader.join()
         os.close(self._slave)
         os.close(self.master)
 
@@ -295,15 +335,8 @@ def feed(adapter, pid, kind, rate, seconds):
 def run_pty(shell, display, seconds, rate):
     print(f"CAN lines through a pseudo-terminal, {seconds:g} s each")
     for kind in FRAMES:
-        adapter = Adapter()
-        ini = ("[CAN2ComPort]\r\nEnabled=1\r\nRadioGroup4.ItemIndex=0\r\n"
-               "[Ports]\r\nCOM1=" + adapter.path + "\r\n").encode()
-        program = Program(shell.argv(shell.home(ini)), display.env, watch_paint=False)
+        program, adapter = start_on_adapter(shell, display)
         try:
-            adapter.wait_for(b"\rO\r")
-            # The car shows its main menu: the shell takes the controller.
-            os.write(adapter.master, b"t1AA8F07F000000000000\r")
-            time.sleep(1.5)
             pid = program.process.pid
             paced, paced_cpu = feed(adapter, pid, kind, rate, seconds)
             time.sleep(0.5)
@@ -313,6 +346,73 @@ def run_pty(shell, display, seconds, rate):
             adapter.close()
         print(f"{kind:<11} at {paced:6.0f} lines/s: {paced_cpu:5.1f} % of a core;"
               f"   flat out: {flat:9.0f} lines/s at {flat_cpu:5.1f} %")
+
+
+def start_on_adapter(shell, display):
+    """The shell on a pseudo-terminal as its adapter, showing the car's main
+    menu, so that the controller is the shell's."""
+    adapter = Adapter()
+    ini = ("[CAN2ComPort]\r\nEnabled=1\r\nRadioGroup4.ItemIndex=0\r\n"
+           "[Ports]\r\nCOM1=" + adapter.path + "\r\n").encode()
+    program = Program(shell.argv(shell.home(ini)), display.env, watch_paint=False)
+    try:
+        adapter.wait_for(b"\rO\r")
+        os.write(adapter.master, b"t1AA8F07F000000000000\r")
+        time.sleep(1.5)
+    except BaseException:
+        program.stop()
+        adapter.close()
+        raise
+    return program, adapter
+
+
+def overflow_turn(i):
+    """A controller frame whose counter lies past the overflow bound, right
+    and left in turn: the shell moves the selection and answers with its
+    haptic frame, which also puts its count back to zero."""
+    counter = 30001 if i % 2 == 0 else -30001
+    # The car's one's-complement form of a negative count.
+    word = counter if counter >= 0 else 0xFFFF + counter
+    return ("t1B860F00%02X%02X2022" % (word & 0xFF, word >> 8)).encode()
+
+
+def percentile(values, share):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(share * len(ordered)))]
+
+
+def run_roundtrip(shell, display, samples, gap):
+    print(f"controller frame in -> answer out through a pseudo-terminal,"
+          f" {samples} alternating pairs, {gap * 1000:g} ms apart")
+    program, adapter = start_on_adapter(shell, display)
+    echo_line = Adapter()
+    echo = Program([shell.echo, echo_line.path], display.env, watch_paint=False)
+    try:
+        echo_line.wait_for(b"\rO\r")
+        adapter.stop_reading()
+        echo_line.stop_reading()
+        times = {"shell": [], "minimal echo": []}
+        for i in range(samples):
+            frame = overflow_turn(i)
+            # Alternating, so a slow moment of the machine falls on both.
+            for name, line, answer in (("shell", adapter, b"t1AA8F"),
+                                       ("minimal echo", echo_line, frame)):
+                time.sleep(gap)
+                line.drain()
+                started = time.perf_counter()
+                os.write(line.master, frame + b"\r")
+                line.read_line(answer)
+                times[name].append((time.perf_counter() - started) * 1000)
+    finally:
+        program.stop()
+        echo.stop()
+        adapter.close()
+        echo_line.close()
+    for name, values in times.items():
+        print(f"{name:<14} median {statistics.median(values):7.3f} ms"
+              f"   p99 {percentile(values, 0.99):7.3f} ms   max {max(values):7.3f} ms")
+    ratio = statistics.median(times["shell"]) / statistics.median(times["minimal echo"])
+    print(f"ratio (medians)  {ratio:.2f}x")
 
 
 def main():
@@ -330,6 +430,10 @@ def main():
     pty = sub.add_parser("pty")
     pty.add_argument("--seconds", type=float, default=10)
     pty.add_argument("--rate", type=int, default=1000)
+    roundtrip = sub.add_parser("roundtrip")
+    roundtrip.add_argument("--samples", type=int, default=300)
+    roundtrip.add_argument("--gap", type=float, default=0.02,
+                           help="seconds between frames, slower than the fade of a step")
     args = parser.parse_args()
 
     shell = Shell(os.path.abspath(args.build))
@@ -338,8 +442,10 @@ def main():
             run_startup(shell, display, args.runs, args.settle, args.cameras)
         elif args.what == "idle":
             run_idle(shell, display, args.seconds, args.settle)
-        else:
+        elif args.what == "pty":
             run_pty(shell, display, args.seconds, args.rate)
+        else:
+            run_roundtrip(shell, display, args.samples, args.gap)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QWidget>
 
+class QPainter;
+
 namespace velmo {
 
 // Blends one picture into another over a fixed number of frames, one frame
@@ -25,7 +27,9 @@ public:
     void setUpdateInterval(int ms);
     int updateInterval() const { return m_timer.interval(); }
 
-    // Starts a fade; a fade still running is replaced by the new one.
+    // Starts a fade. A fade that has shown a step already is replaced by the
+    // new one; one that has not (steps come faster than frames) keeps its
+    // source, which is still on screen, and takes the new target.
     void fade(const QImage &from, const QImage &to);
     bool isFading() const { return m_fading; }
     // Frames done of the running fade, 0 .. frameCount().
@@ -47,6 +51,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The picture of the current frame, from the top-left corner.
+    void drawPictures(QPainter &painter) const;
+    // Where the pictures hide the grey ground completely.
+    QRect opaqueArea() const;
+
     QImage m_source;
     QImage m_target;
     int m_frameCount = kDefaultFrameCount;

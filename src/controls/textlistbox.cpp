@@ -16,6 +16,21 @@ TBMW7erListbox_nofile::TBMW7erListbox_nofile(QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setFont(skinFont(font().pointSize()));
+    followColour();
+}
+
+void TBMW7erListbox_nofile::followColour()
+{
+    // An opaque ground covers every pixel: what lies beneath is not painted
+    // first.
+    setAttribute(Qt::WA_OpaquePaintEvent, color().alpha() == 255);
+}
+
+void TBMW7erListbox_nofile::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        followColour();
+    QWidget::changeEvent(event);
 }
 
 void TBMW7erListbox_nofile::setSkinDir(const QString &folder)
@@ -220,7 +235,9 @@ void TBMW7erListbox_nofile::DrawItem(QPainter &painter, int index, const QRect &
     painter.fillRect(rect, background);
     if (!m_normalPicture.isNull())
         painter.drawImage(L, T, m_normalPicture);
-    writeText();
+    // The selected row's ground covers this text again at once.
+    if (!selected)
+        writeText();
 
     if (selected) {
         painter.fillRect(rect, background);
@@ -249,12 +266,17 @@ void TBMW7erListbox_nofile::DrawItem(QPainter &painter, int index, const QRect &
     painter.restore();
 }
 
-void TBMW7erListbox_nofile::paintEvent(QPaintEvent *)
+void TBMW7erListbox_nofile::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.fillRect(rect(), color());
-    for (int row = m_topIndex, y = 0; row < count() && y < height(); ++row, y += m_rowHeight)
-        DrawItem(painter, row, QRect(0, y, width(), m_rowHeight), row == m_itemIndex);
+    // A row draws only inside its band; the rows outside the area asked for
+    // would be clipped away whole.
+    const QRegion &asked = event->region();
+    for (int row = m_topIndex, y = 0; row < count() && y < height(); ++row, y += m_rowHeight) {
+        if (asked.intersects(QRect(-30, y, width() + 32, m_rowHeight)))
+            DrawItem(painter, row, QRect(0, y, width(), m_rowHeight), row == m_itemIndex);
+    }
 }
 
 void TBMW7erListbox_nofile::resizeEvent(QResizeEvent *event)

@@ -106,6 +106,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -113,6 +114,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    void followColour();
     void trimToWholeRows();
 
     QStringList m_items;

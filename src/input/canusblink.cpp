@@ -62,7 +62,7 @@ void CanLineAssembler::reset()
 CanUsbLink::CanUsbLink(SerialPort *port, const CanSettings &settings, QObject *parent)
     : QObject(parent), m_serial(std::make_unique<SerialCanTransport>(port)),
       m_transport(m_serial.get()), m_settings(settings), m_resolver(&CanUsbLink::defaultDevice),
-      m_clock(&QTime::currentTime)
+      m_clock([this] { return wallClock(); })
 {
     attach(m_serial.get());
 
@@ -150,7 +150,22 @@ QString CanUsbLink::deviceName() const
 
 void CanUsbLink::setClock(std::function<QTime()> clock)
 {
-    m_clock = clock ? std::move(clock) : &QTime::currentTime;
+    m_clock = clock ? std::move(clock) : [this] { return wallClock(); };
+}
+
+QTime CanUsbLink::wallClock()
+{
+    // The local time costs a fresh look at the time-zone rules (a file)
+    // each time; a trace line shows only whole seconds, so the time is read
+    // once a second.
+    const qint64 second = std::chrono::duration_cast<std::chrono::seconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    if (second != m_wallSecond) {
+        m_wallSecond = second;
+        m_wallTime = QTime::currentTime();
+    }
+    return m_wallTime;
 }
 
 void CanUsbLink::setSilenceTimeouts(int beforeDataMs, int afterDataMs)
@@ -338,7 +353,13 @@ bool CanUsbLink::SendCANFrame(const QString &text)
 
 void CanUsbLink::CANTrace(const QString &text)
 {
-    const QString line = m_clock().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + text;
+    const QTime now = m_clock();
+    const int second = now.isValid() ? now.msecsSinceStartOfDay() / 1000 : -1;
+    if (m_stamp.isEmpty() || second != m_stampSecond) {
+        m_stamp = now.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ');
+        m_stampSecond = second;
+    }
+    const QString line = m_stamp + text;
     m_trace.append(line);
     if (debugMode())
         emit debugOutput(line);

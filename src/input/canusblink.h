@@ -148,6 +148,7 @@ private:
     void finishInit();
     bool writeText(const QByteArray &bytes);
     void setIndicator(QRgb rgb);
+    QTime wallClock();
     void log(const QString &line) { emit systemLog(line); }
 
     // The adapter's answer to the first init command.
@@ -168,6 +169,11 @@ private:
     BoundedLineList m_filtered;
     std::function<QString(int)> m_resolver;
     std::function<QTime()> m_clock;
+    qint64 m_wallSecond = -1;
+    QTime m_wallTime;
+    // The time text of the trace lines, made once per second.
+    QString m_stamp;
+    int m_stampSecond = -1;
     QTimer m_supervisor;
     QTimer m_silence;
     QTimer m_initGap;

@@ -304,7 +304,12 @@ void CanUsbPage::feedViaEdit7(const QString &line)
 
 void CanUsbPage::setIDriveEncoderText(const QString &text)
 {
-    IDrive_Encoderlabel->setText(text);
+    // Every controller frame brings a reading; a hidden label takes only
+    // the last one, when the page is shown.
+    m_encoderText = text;
+    m_encoderTextUnshown = !isVisible();
+    if (!m_encoderTextUnshown)
+        IDrive_Encoderlabel->setText(text);
 }
 
 void CanUsbPage::setAwayStatus(const QString &text)
@@ -346,6 +351,10 @@ void CanUsbPage::flushTrace()
 
 void CanUsbPage::showEvent(QShowEvent *event)
 {
+    if (m_encoderTextUnshown) {
+        m_encoderTextUnshown = false;
+        IDrive_Encoderlabel->setText(m_encoderText);
+    }
     flushTrace();
     QWidget::showEvent(event);
 }

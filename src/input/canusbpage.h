@@ -121,6 +121,8 @@ private:
     // does, and mostly for a page nobody looks at: the lines wait in the
     // link's bounded trace until the page shows.
     qsizetype m_unshownTrace = 0;
+    QString m_encoderText;
+    bool m_encoderTextUnshown = false;
     QTimer m_traceBatch;
 };
 

@@ -68,8 +68,15 @@ void ConnectorOverlay::setActive(bool on)
 
 void ConnectorOverlay::lineMoved()
 {
-    QRegion dirty(m_drawn);
-    dirty += lineArea();
+    // Steps faster than the screen is painted go back and forth over the
+    // same few rows: an area asked for already is painted anyway.
+    QRegion dirty;
+    for (const QRect &area : {m_drawn, lineArea()}) {
+        if (area.isEmpty() || m_asked.contains(area))
+            continue;
+        m_asked.append(area);
+        dirty += area;
+    }
     if (!dirty.isEmpty())
         update(dirty);
 }
@@ -131,6 +138,7 @@ QColor ConnectorOverlay::lineColor() const
 
 void ConnectorOverlay::paintEvent(QPaintEvent *)
 {
+    m_asked.clear();
     m_drawn = lineArea();
     const std::optional<ConnectorLine> line = currentLine();
     if (!line || m_drawn.isEmpty())

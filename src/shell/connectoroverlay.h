@@ -3,6 +3,7 @@
 #include "shell/colorscheme.h"
 
 #include <QColor>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -74,6 +75,9 @@ private:
     std::function<ListPosition()> m_position;
     bool m_active = true;
     QRect m_drawn; // the area of the line last painted
+    // The areas asked to be painted since the last paint; no more than the
+    // rows of a list and the line last painted.
+    QList<QRect> m_asked;
 };
 
 } // namespace velmo

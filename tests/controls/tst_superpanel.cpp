@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +63,10 @@ private slots:
     void layerIndexBounds();
     void fadesGoBetweenTheRightLayers();
     void fadeTakesTwentyFrames();
+    void stepsBeforeTheFirstFrameJoinTheFade_data();
+    void stepsBeforeTheFirstFrameJoinTheFade();
+    void paintedFrameIsTheBlendOverGrey_data();
+    void paintedFrameIsTheBlendOverGrey();
     void initLayersLoadsZeroLayerFromProgramFolder();
     void loadLayersFindsFilesWhateverTheirCase();
     void loadLayersIsAllOrNothing();
@@ -102,12 +107,15 @@ void TestSuperPanel::fadesGoBetweenTheRightLayers()
     velmo::CrossFader *fader = panel.fader();
     QVERIFY(fader);
 
+    // Steps at the pace of a hand: each fade has shown a frame before the next.
     panel.NextLayer();
     QCOMPARE(layerOf(fader->source()), 0);
     QCOMPARE(layerOf(fader->target()), 1);
+    fader->tick();
     panel.NextLayer();
     QCOMPARE(layerOf(fader->source()), 1);
     QCOMPARE(layerOf(fader->target()), 2);
+    fader->tick();
     panel.PreviousLayer();
     QCOMPARE(layerOf(fader->source()), 2);
     QCOMPARE(layerOf(fader->target()), 1);
@@ -162,6 +170,96 @@ void TestSuperPanel::fadeTakesTwentyFrames()
     panel.NextLayer();
     QVERIFY(finished.wait(5000));
     QCOMPARE(finished.count(), 2);
+}
+
+void TestSuperPanel::stepsBeforeTheFirstFrameJoinTheFade_data()
+{
+    // n = NextLayer, p = PreviousLayer, t = one frame of the fade.
+    QTest::addColumn<QString>("moves");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("target");
+    QTest::newRow("one step") << "n" << 0 << 1;
+    QTest::newRow("a frame between steps restarts from the last target") << "ntn" << 1 << 2;
+    QTest::newRow("a burst goes on from where it began") << "nnn" << 0 << 3;
+    QTest::newRow("back and forth in a burst") << "ntnpnp" << 1 << 1;
+    QTest::newRow("a burst after a frame") << "ntttnnnp" << 1 << 3;
+    QTest::newRow("a step after the fade ended")
+        << "n" + QString(20, QLatin1Char('t')) + "n" << 1 << 2;
+}
+
+void TestSuperPanel::stepsBeforeTheFirstFrameJoinTheFade()
+{
+    QFETCH(QString, moves);
+    QFETCH(int, source);
+    QFETCH(int, target);
+    TBMW7erSuperPanel panel;
+    QTemporaryDir empty;
+    panel.InitLayers(empty.path());
+    fillLayers(panel);
+    velmo::CrossFader *fader = panel.fader();
+    for (QChar m : moves) {
+        if (m == QLatin1Char('n'))
+            panel.NextLayer();
+        else if (m == QLatin1Char('p'))
+            panel.PreviousLayer();
+        else
+            fader->tick();
+    }
+    QVERIFY(fader->isFading());
+    QCOMPARE(fader->frame(), 0);
+    QCOMPARE(layerOf(fader->source()), source);
+    QCOMPARE(layerOf(fader->target()), target);
+    // The picture follows the layer index whatever the steps were.
+    QCOMPARE(layerOf(fader->target()), panel.layerIndex());
+    while (fader->isFading())
+        fader->tick();
+    QCOMPARE(layerOf(fader->currentPicture()), panel.layerIndex());
+}
+
+void TestSuperPanel::paintedFrameIsTheBlendOverGrey_data()
+{
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<bool>("alpha");
+    for (int frames : {0, 1, 7, 19, 20}) {
+        QTest::addRow("opaque pictures, frame %d", frames) << frames << false;
+        QTest::addRow("see-through pictures, frame %d", frames) << frames << true;
+    }
+}
+
+void TestSuperPanel::paintedFrameIsTheBlendOverGrey()
+{
+    QFETCH(int, frames);
+    QFETCH(bool, alpha);
+    // Different sizes, so the grey ground shows beside the smaller picture.
+    const QImage::Format format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    QImage from(QSize(30, 50), format);
+    from.fill(alpha ? QColor(200, 40, 10, 120) : QColor(200, 40, 10));
+    QImage to(QSize(50, 30), format);
+    to.fill(alpha ? QColor(10, 90, 240, 200) : QColor(10, 90, 240));
+
+    velmo::CrossFader fader;
+    fader.resize(60, 60);
+    fader.fade(from, to);
+    for (int i = 0; i < frames; ++i)
+        fader.tick();
+
+    QImage expected(fader.size(), QImage::Format_RGB32);
+    expected.fill(Qt::gray);
+    QPainter painter(&expected);
+    painter.drawImage(0, 0, fader.currentPicture());
+    painter.end();
+    const QImage painted = fader.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(painted.size(), expected.size());
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb a = painted.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            const int off = qMax(qAbs(qRed(a) - qRed(b)),
+                                 qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
+            if (off > 1)
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 differs").arg(x).arg(y)));
+        }
+    }
 }
 
 void TestSuperPanel::initLayersLoadsZeroLayerFromProgramFolder()

@@ -54,6 +54,8 @@ private slots:
     void silenceTimeout();
     void silenceTimeoutWhenDisabledOnlyTurnsRed();
     void traceLinesAndClear();
+    void traceLinesCarryTheSecondTheyCame_data();
+    void traceLinesCarryTheSecondTheyCame();
     void listsKeepNewestLines();
 };
 
@@ -329,6 +331,46 @@ void TestCanUsbLink::traceLinesAndClear()
     rig.link.BitBtn15Click();
     QCOMPARE(rig.link.trace().size(), 0);
     QCOMPARE(rig.link.incomingFiltered().size(), 0);
+}
+
+void TestCanUsbLink::traceLinesCarryTheSecondTheyCame_data()
+{
+    // The clock's readings, one per trace line, and the stamps expected.
+    QTest::addColumn<QStringList>("times");
+    QTest::addColumn<QStringList>("stamps");
+    QTest::newRow("within one second")
+        << QStringList{"10:00:00.100", "10:00:00.999"} << QStringList{"10:00:00", "10:00:00"};
+    QTest::newRow("into the next second")
+        << QStringList{"10:00:00.999", "10:00:01.000", "10:00:01.500"}
+        << QStringList{"10:00:00", "10:00:01", "10:00:01"};
+    QTest::newRow("the clock set back")
+        << QStringList{"10:00:05.000", "09:59:59.900"} << QStringList{"10:00:05", "09:59:59"};
+    QTest::newRow("over midnight")
+        << QStringList{"23:59:59.900", "00:00:00.100"} << QStringList{"23:59:59", "00:00:00"};
+}
+
+void TestCanUsbLink::traceLinesCarryTheSecondTheyCame()
+{
+    QFETCH(QStringList, times);
+    QFETCH(QStringList, stamps);
+    Rig rig;
+    QTime now;
+    rig.link.setClock([&now] { return now; });
+    QStringList expected;
+    for (qsizetype i = 0; i < times.size(); ++i) {
+        now = QTime::fromString(times[i], QStringLiteral("HH:mm:ss.zzz"));
+        rig.link.CANTrace(QStringLiteral("line ") + QString::number(i));
+        expected << stamps[i] + QStringLiteral(" line ") + QString::number(i);
+    }
+    QCOMPARE(rig.link.trace().lines(), expected);
+
+    // The wall clock of the running program.
+    rig.link.setClock({});
+    const QString before = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    rig.link.CANTrace(QStringLiteral("now"));
+    const QString after = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    const QString stamp = rig.link.trace().lines().last().section(QLatin1Char(' '), 0, 0);
+    QVERIFY2(stamp == before || stamp == after, qPrintable(stamp));
 }
 
 void TestCanUsbLink::listsKeepNewestLines()

@@ -2,11 +2,14 @@
 // test holds the master side; the bus opens the slave path with the real
 // serial port class, once as a bus alone and once inside the whole shell,
 // started from its settings file the way the program starts.
+#include "controls/crossfader.h"
+#include "controls/superpanel.h"
 #include "controls/textlistbox.h"
 #include "input/canbus.h"
 #include "input/candump.h"
 #include "input/canmodule.h"
 #include "input/canreplay.h"
+#include "input/canusbpage.h"
 #include "input/dispatcher.h"
 #include "input/keys.h"
 #include "input/specialpage.h"
@@ -25,6 +28,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -215,6 +219,7 @@ private slots:
     void startUpGapOnTheWire();
     void debugModeOutput();
     void controllerStepOnScreen();
+    void controllerBurstKeepsEveryFrame();
     void specialPageAndRestartOnTheWire();
     void replayGivesTheLiveKeys();
 };
@@ -404,6 +409,67 @@ void TestCanUsbPty::controllerStepOnScreen()
         QTRY_COMPARE(menu->itemIndex(), selected + step.selection);
         QTRY_VERIFY(screenIsFullRepaint(window));
     }
+}
+
+// Turns faster than the window paints, in one chunk: every frame still moves
+// the selection, answers on the wire and leaves its trace line, in order;
+// only the painting is shared, and the layer picture ends on the last item.
+void TestCanUsbPty::controllerBurstKeepsEveryFrame()
+{
+    PseudoTerminal adapter;
+    QVERIFY(adapter.isOpen());
+    CarShell car(adapter.slavePath());
+    TForm1 *window = car.app->window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *menu = window->findChild<TBMW7erListbox_nofile *>(QStringLiteral("StartMenueBox"));
+    auto *layers = window->findChild<TBMW7erSuperPanel *>(QStringLiteral("BMW7erSuperPanel1"));
+    QVERIFY(menu && layers && layers->fader());
+    QVERIFY(adapter.waitFor("\rO\r"));
+    QTRY_VERIFY(!car.link().initInProgress());
+    const QByteArray menuEvidence("t1AA8F17F0AFF0000207F\r");
+    const qsizetype start = adapter.received().size();
+    adapter.write("t1AA8F07F000000000000\r");
+    QVERIFY(adapter.waitFor(menuEvidence, start));
+    const int selected = menu->itemIndex();
+
+    // Past the counter's end each time: one step and one answer per frame.
+    const QList<int> turns = {30500, 30500, -30500, 30500, 30500, -30500, 30500};
+    QByteArray burst;
+    QStringList expectedTrace;
+    int expectedSelection = selected;
+    for (int encoder : turns) {
+        burst += controllerFrame(encoder);
+        expectedTrace << (encoder > 0 ? QStringLiteral("We have a TURN RIGHT")
+                                      : QStringLiteral("We have a TURN LEFT"));
+        expectedSelection += encoder > 0 ? 1 : -1;
+    }
+    const qsizetype mark = adapter.received().size();
+    const qsizetype traceMark = car.link().trace().size();
+    adapter.write(burst);
+    QTRY_COMPARE(adapter.received().mid(mark).count(menuEvidence), turns.size());
+    QCOMPARE(adapter.received().mid(mark), menuEvidence.repeated(turns.size()));
+    QCOMPARE(menu->itemIndex(), expectedSelection);
+
+    QStringList turnLines;
+    for (const QString &line : car.link().trace().lines().mid(traceMark)) {
+        if (line.contains(QStringLiteral("We have a TURN")))
+            turnLines << line.mid(line.indexOf(QStringLiteral("We have"))).section(',', 0, 0);
+    }
+    QCOMPARE(turnLines, expectedTrace);
+
+    CrossFader *fader = layers->fader();
+    QCOMPARE(layers->layerIndex(), expectedSelection + 1);
+    QCOMPARE(fader->target(), layers->itemLayer(layers->layerIndex()));
+    QTRY_VERIFY(!fader->isFading());
+    QTRY_VERIFY(screenIsFullRepaint(window));
+
+    // The bus page, shown afterwards, reads the last frame's counter.
+    car.app->SetScreen(pageOf(ScreenId::Settings));
+    car.app->settingsNotebook()->showPage(notebook::CanUsbPage);
+    auto *busPage = window->findChild<CanUsbPage *>();
+    QVERIFY(busPage && busPage->isVisible());
+    QCOMPARE(busPage->IDrive_Encoderlabel->text(), QStringLiteral("77 24 = 30500"));
 }
 
 // The "Special" page through the real serial class: a frame sent while the
