@@ -26,7 +26,7 @@ class WebHost : public QObject
     Q_OBJECT
 public:
     WebHost(const QString &serverName, const QByteArray &token, QSize size,
-            QObject *parent = nullptr);
+            std::unique_ptr<webwire::FrameMemory> frames, QObject *parent = nullptr);
     ~WebHost() override;
     bool start();
 
@@ -40,7 +40,8 @@ private:
     void key(int key, int modifiers, const QString &text);
     void touch();
     QWidget *popupAt(QPoint at, QPoint *local) const;
-    QImage composed() const;
+    // Draws the page and its pop-ups into m_next at the view's size.
+    void compose();
 
     QString m_serverName;
     QByteArray m_token;
@@ -55,7 +56,10 @@ private:
     bool m_dirty = true;
     qint64 m_activeUntil = 0;
     qint64 m_lastUserInput = 0;
-    QImage m_lastFrame;
+    std::unique_ptr<webwire::FrameMemory> m_frames;
+    // The frame being drawn and the one sent last, kept to skip repeats.
+    QImage m_next;
+    QImage m_last;
     QString m_popupTag;
     friend class GuardedPage;
 };
