@@ -100,9 +100,12 @@ void ProcessWebView::start()
             [this, process](int code, QProcess::ExitStatus status) {
                 if (process != m_process)
                     return;
-                end(status == QProcess::CrashExit
-                        ? QStringLiteral("velmo-web stopped unexpectedly")
-                        : QStringLiteral("velmo-web exited with code ") + QString::number(code));
+                if (status == QProcess::CrashExit)
+                    end(QStringLiteral("velmo-web stopped unexpectedly"));
+                else if (code == webwire::kExitNoSandbox)
+                    end(QStringLiteral("the web engine's sandbox cannot run for this user"));
+                else
+                    end(QStringLiteral("velmo-web exited with code ") + QString::number(code));
             });
     // The frame memory is closed on exec for every other child; only this
     // one keeps it.

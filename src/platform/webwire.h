@@ -33,6 +33,10 @@ inline constexpr std::array<const char *, 5> kZoomLadder = {"0.7", "1", "1.6", "
 // The environment variable that carries the connection's token to the child.
 inline constexpr char kTokenVariable[] = "VELMO_WEB_TOKEN";
 
+// velmo-web's exit code when it runs as a normal user who may not make the
+// user namespaces the engine's sandbox is built on.
+inline constexpr int kExitNoSandbox = 4;
+
 QByteArray encode(const QCborMap &message);
 
 class Reader

@@ -8,10 +8,44 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <cstdio>
+
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The engine's sandbox puts each page's process into user namespaces of its
+// own; where this user may not make one, the engine would end at its first
+// page. Tried in a child so this process stays as it is.
+bool userNamespacesWork()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(::unshare(CLONE_NEWUSER) == 0 ? 0 : 1);
+    if (child < 0)
+        return false;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    // As root the shell has turned the sandbox off (the engine refuses root
+    // with it); a normal user's pages always run in it.
+    if (::geteuid() != 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX") &&
+        !userNamespacesWork()) {
+        std::fputs("velmo-web: the engine's sandbox cannot run for this user "
+                   "(no user namespaces)\n",
+                   stderr);
+        return velmo::webwire::kExitNoSandbox;
+    }
     // The page is drawn into frames for the shell, never shown on a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
