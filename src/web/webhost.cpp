@@ -222,6 +222,34 @@ bool WebHost::start()
     return true;
 }
 
+void WebHost::watchPainting()
+{
+    // The surface is made anew when the page gets a new render process.
+    auto *quick = qobject_cast<QQuickWidget *>(m_view->focusProxy());
+    QQuickWindow *window = quick ? quick->quickWindow() : nullptr;
+    if (!window || window == m_painted)
+        return;
+    if (m_painted)
+        m_painted->disconnect(this);
+    m_painted = window;
+    connect(
+        window, &QQuickWindow::afterRendering, this,
+        [this] {
+            // The grab for a frame renders too: that is no news.
+            if (m_composing)
+                return;
+            m_dirty = true;
+            if (m_frameSoon)
+                return;
+            m_frameSoon = true;
+            QTimer::singleShot(0, this, [this] {
+                m_frameSoon = false;
+                sendFrame();
+            });
+        },
+        Qt::DirectConnection); // a widget's scene renders on this thread
+}
+
 void WebHost::touch()
 {
     m_dirty = true;
@@ -354,12 +382,15 @@ void WebHost::compose()
 
 void WebHost::sendFrame()
 {
+    watchPainting();
     if (m_frameInFlight || m_socket.state() != QLocalSocket::ConnectedState)
         return;
     if (!m_dirty && now() > m_activeUntil)
         return;
     m_dirty = false;
+    m_composing = true;
     compose();
+    m_composing = false;
     const size_t bytes = size_t(m_next.sizeInBytes());
     if (m_last.size() == m_next.size() &&
         std::memcmp(m_last.constBits(), m_next.constBits(), bytes) == 0)

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 
+class QQuickWindow;
 class QWebEngineProfile;
 class QWebEngineView;
 class QWidget;
@@ -39,6 +40,7 @@ private:
     void click(QPoint at);
     void key(int key, int modifiers, const QString &text);
     void touch();
+    void watchPainting();
     QWidget *popupAt(QPoint at, QPoint *local) const;
     // Draws the page and its pop-ups into m_next at the view's size.
     void compose();
@@ -52,6 +54,11 @@ private:
     GuardedPage *m_page = nullptr;
     QWebEngineView *m_view = nullptr;
     QTimer m_frameTimer;
+    // The engine's drawing surface, watched so a frame goes out as soon as
+    // something is painted, not at the next tick.
+    QPointer<QQuickWindow> m_painted;
+    bool m_frameSoon = false;
+    bool m_composing = false;
     bool m_frameInFlight = false;
     bool m_dirty = true;
     qint64 m_activeUntil = 0;
