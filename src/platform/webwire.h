@@ -18,7 +18,9 @@ namespace velmo::webwire {
 // Either side refuses a message above its cap; the shell only ever sends
 // small commands, velmo-web sends link lists and small notes.
 inline constexpr qsizetype kMaxToWeb = 1 << 20;
-inline constexpr qsizetype kMaxFromWeb = 16 << 20;
+// A link list at its caps (10,000 links of 2,048 characters, up to three
+// bytes each) must fit.
+inline constexpr qsizetype kMaxFromWeb = 64 << 20;
 
 // The largest frame side either way.
 inline constexpr int kMaxFrameSide = 4096;
