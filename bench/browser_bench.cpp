@@ -1,5 +1,6 @@
-// The browser's frame hand-over: a 600 x 450 ARGB32 frame encoded by
-// velmo-web and decoded by the shell, and the link list's JSON read.
+// The browser's frame hand-over: a 600 x 450 ARGB32 frame put into the frame
+// memory by velmo-web with its note, and the note read and the frame copied
+// out by the shell; and the link list's JSON read.
 
 #include "platform/webwire.h"
 
@@ -13,27 +14,40 @@
 
 #include <cstring>
 
+#include <unistd.h>
+
 using namespace velmo;
 
 static void BM_FrameHandOver(benchmark::State &state)
 {
+    QString why;
+    auto made = webwire::FrameMemory::create(&why);
+    auto opened = webwire::FrameMemory::open(::dup(made->descriptor()), &why);
+    if (!made || !opened) {
+        state.SkipWithError("no frame memory");
+        return;
+    }
     QImage frame(600, 450, QImage::Format_ARGB32);
     frame.fill(0xff336699);
+    // The shell's two images taken in turn, as the screen lets go of them.
+    QImage shown[2] = {QImage(600, 450, QImage::Format_ARGB32),
+                       QImage(600, 450, QImage::Format_ARGB32)};
+    int turn = 0;
+    webwire::Reader reader(webwire::kMaxFromWeb);
     for (auto _ : state) {
+        std::memcpy(opened->bits(), frame.constBits(), size_t(frame.sizeInBytes()));
         QCborMap m;
         m.insert(QStringLiteral("t"), QStringLiteral("frame"));
         m.insert(QStringLiteral("w"), frame.width());
         m.insert(QStringLiteral("h"), frame.height());
-        webwire::Reader reader(webwire::kMaxFromWeb);
-        reader.append(webwire::encode(
-            m, QByteArray::fromRawData(reinterpret_cast<const char *>(frame.constBits()),
-                                       frame.sizeInBytes())));
+        reader.append(webwire::encode(m));
         QCborMap out;
-        QByteArray data;
-        reader.next(&out, &data);
-        QImage shown(600, 450, QImage::Format_ARGB32);
-        std::memcpy(shown.bits(), data.constData(), size_t(data.size()));
-        benchmark::DoNotOptimize(shown.constBits());
+        reader.next(&out);
+        QImage &into = shown[turn++ % 2];
+        std::memcpy(into.bits(), made->bits(),
+                    size_t(out.value(QStringLiteral("w")).toInteger() *
+                           out.value(QStringLiteral("h")).toInteger() * 4));
+        benchmark::DoNotOptimize(into.constBits());
     }
 }
 BENCHMARK(BM_FrameHandOver)->Unit(benchmark::kMillisecond);

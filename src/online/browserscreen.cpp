@@ -10,6 +10,7 @@
 #include "online/webviewwidget.h"
 #include "platform/textfile.h"
 #include "platform/webview.h"
+#include "platform/webwire.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -394,9 +395,10 @@ void BrowserScreen::ColorPanel9Click()
 
 void BrowserScreen::showLink(int index)
 {
-    const QString link = ListBox3->item(index)->text();
-    m_shownLink = link;
-    NKScrollLabel1->setText(plainLine(link, 2048));
+    // The bar shows what fits; the address opened is the whole entry.
+    m_shownLink = ListBox3->item(index)->text();
+    NKScrollLabel1->setText(NKScrollLabel1->fontMetrics().elidedText(
+        plainLine(m_shownLink, webwire::kMaxLinkLength), Qt::ElideRight, NKScrollLabel1->width()));
     Label107->setText(QString::number(index));
 }
 
@@ -555,11 +557,8 @@ KeyFlow BrowserScreen::handleKey(quint16 key)
                     showLink(at - 1);
                     return true;
                 });
-                if (!ok && ListBox3->count() > 0) {
-                    m_shownLink = ListBox3->item(0)->text();
-                    NKScrollLabel1->setText(plainLine(m_shownLink, 2048));
-                    Label107->setText(QStringLiteral("0"));
-                }
+                if (!ok && ListBox3->count() > 0)
+                    showLink(0);
                 return KeyFlow::Stop;
             }
             case vk::Q:

@@ -6,6 +6,9 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <cstring>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace velmo {
@@ -56,12 +59,19 @@ void ProcessWebView::start()
     m_token = randomHex(32);
     m_proven = false;
     m_reader = webwire::Reader(webwire::kMaxFromWeb);
+    QString why;
+    m_frames = webwire::FrameMemory::create(&why);
+    if (!m_frames) {
+        emit ended(QStringLiteral("no frame memory (") + why + u')');
+        return;
+    }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     const QString name = QStringLiteral("velmo-web-") + QString::fromLatin1(randomHex(16));
     if (!m_server->listen(name)) {
         const QString reason = QStringLiteral("no local socket (") + m_server->errorString() + u')';
         delete m_server;
+        m_frames.reset();
         emit ended(reason);
         return;
     }
@@ -90,13 +100,21 @@ void ProcessWebView::start()
             [this, process](int code, QProcess::ExitStatus status) {
                 if (process != m_process)
                     return;
-                end(status == QProcess::CrashExit
-                        ? QStringLiteral("velmo-web stopped unexpectedly")
-                        : QStringLiteral("velmo-web exited with code ") + QString::number(code));
+                if (status == QProcess::CrashExit)
+                    end(QStringLiteral("velmo-web stopped unexpectedly"));
+                else if (code == webwire::kExitNoSandbox)
+                    end(QStringLiteral("the web engine's sandbox cannot run for this user"));
+                else
+                    end(QStringLiteral("velmo-web exited with code ") + QString::number(code));
             });
+    // The frame memory is closed on exec for every other child; only this
+    // one keeps it.
+    const int frames = m_frames->descriptor();
+    m_process->setChildProcessModifier([frames] { ::fcntl(frames, F_SETFD, 0); });
     m_process->start(m_program, {QStringLiteral("--server"), m_server->fullServerName(),
                                  QStringLiteral("--size"),
-                                 QStringLiteral("%1x%2").arg(m_size.width()).arg(m_size.height())});
+                                 QStringLiteral("%1x%2").arg(m_size.width()).arg(m_size.height()),
+                                 QStringLiteral("--frames"), QString::number(frames)});
     QTimer::singleShot(kConnectTimeoutMs, this, [this, process] {
         if (process == m_process && !m_proven)
             end(QStringLiteral("velmo-web did not answer"));
@@ -128,6 +146,7 @@ void ProcessWebView::end(const QString &reason)
         }
         process->deleteLater();
     }
+    m_frames.reset();
     emit ended(reason);
 }
 
@@ -153,21 +172,20 @@ void ProcessWebView::readMessages()
     m_reader.append(m_socket->readAll());
     for (;;) {
         QCborMap m;
-        QByteArray payload;
-        const auto result = m_reader.next(&m, &payload);
+        const auto result = m_reader.next(&m);
         if (result == webwire::Reader::Result::NeedMore)
             return;
         if (result == webwire::Reader::Result::Malformed) {
             end(QStringLiteral("malformed message from velmo-web"));
             return;
         }
-        handle(m, payload);
+        handle(m);
         if (!m_socket)
             return;
     }
 }
 
-void ProcessWebView::handle(const QCborMap &m, const QByteArray &data)
+void ProcessWebView::handle(const QCborMap &m)
 {
     const QString type = m.value(QStringLiteral("t")).toString();
     if (!m_proven) {
@@ -180,11 +198,6 @@ void ProcessWebView::handle(const QCborMap &m, const QByteArray &data)
         const auto waiting = std::exchange(m_waiting, {});
         for (const QByteArray &bytes : waiting)
             m_socket->write(bytes);
-        return;
-    }
-    if (!data.isEmpty() && type != QLatin1String("frame")) {
-        // Raw bytes belong to frames only.
-        end(QStringLiteral("malformed message from velmo-web"));
         return;
     }
     const QUrl url(m.value(QStringLiteral("url")).toString());
@@ -209,16 +222,38 @@ void ProcessWebView::handle(const QCborMap &m, const QByteArray &data)
     } else if (type == QLatin1String("frame")) {
         const qint64 w = m.value(QStringLiteral("w")).toInteger();
         const qint64 h = m.value(QStringLiteral("h")).toInteger();
-        if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || data.size() != w * h * 4) {
+        if (!m_frames || !webwire::FrameMemory::fits(w, h)) {
             end(QStringLiteral("malformed message from velmo-web"));
             return;
         }
-        QImage frame(int(w), int(h), QImage::Format_ARGB32);
-        memcpy(frame.bits(), data.constData(), size_t(data.size()));
-        emit frameReady(frame);
+        emit frameReady(takeFrame(int(w), int(h)));
     } else if (type == QLatin1String("refused")) {
         emit refused(m.value(QStringLiteral("text")).toString().left(4096));
     }
+}
+
+QImage ProcessWebView::takeFrame(int width, int height)
+{
+    QImage *image = nullptr;
+    for (int i = 0; i < 2 && !image; ++i) {
+        QImage &candidate = m_shown[(m_nextShown + i) % 2];
+        if (candidate.isDetached() && candidate.width() == width && candidate.height() == height)
+            image = &candidate;
+    }
+    if (!image) {
+        image = &m_shown[m_nextShown];
+        *image = QImage(width, height, QImage::Format_ARGB32);
+    }
+    m_nextShown = int(image - m_shown + 1) % 2;
+    const qsizetype line = qsizetype(width) * 4;
+    const uchar *from = m_frames->bits();
+    if (image->bytesPerLine() == line) {
+        std::memcpy(image->bits(), from, size_t(line * height));
+    } else {
+        for (int y = 0; y < height; ++y)
+            std::memcpy(image->scanLine(y), from + line * y, size_t(line));
+    }
+    return *image;
 }
 
 void ProcessWebView::command(const QCborMap &message)

@@ -48,7 +48,8 @@ private:
     void send(const QString &type);
     void accept();
     void readMessages();
-    void handle(const QCborMap &message, const QByteArray &data);
+    void handle(const QCborMap &message);
+    QImage takeFrame(int width, int height);
 
     QString m_program;
     QSize m_size{590, 450};
@@ -59,6 +60,11 @@ private:
     bool m_proven = false;
     QList<QByteArray> m_waiting;
     webwire::Reader m_reader{webwire::kMaxFromWeb};
+    std::unique_ptr<webwire::FrameMemory> m_frames;
+    // Two images taken in turn: the one the screen no longer holds is
+    // written again, so a frame costs one copy and no new memory.
+    QImage m_shown[2];
+    int m_nextShown = 0;
     int m_linkSerial = 0;
 };
 

@@ -7,21 +7,28 @@
 #include <QJsonDocument>
 #include <QtEndian>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace velmo::webwire {
 
-QByteArray encode(const QCborMap &message, const QByteArray &payload)
+QByteArray encode(const QCborMap &message)
 {
     const QByteArray body = QCborValue(message).toCbor();
     QByteArray out;
-    out.reserve(4 + body.size() + payload.size());
+    out.reserve(4 + body.size());
     out.resize(4);
-    qToBigEndian<quint32>(quint32(body.size() + payload.size()), out.data());
+    qToBigEndian<quint32>(quint32(body.size()), out.data());
     out.append(body);
-    out.append(payload);
     return out;
 }
 
-Reader::Result Reader::next(QCborMap *message, QByteArray *payload)
+Reader::Result Reader::next(QCborMap *message)
 {
     if (m_buffer.size() < 4)
         return Result::NeedMore;
@@ -36,19 +43,84 @@ Reader::Result Reader::next(QCborMap *message, QByteArray *payload)
     const QCborValue value = QCborValue::fromCbor(reader);
     if (reader.lastError() != QCborError::NoError || !value.isMap())
         return Result::Malformed;
-    const qsizetype end = qsizetype(reader.currentOffset());
-    if (end < body.size()) {
-        if (!payload)
-            return Result::Malformed;
-        *payload = body.mid(end);
-    } else if (payload) {
-        payload->clear();
-    }
+    if (qsizetype(reader.currentOffset()) < body.size())
+        return Result::Malformed;
     const QCborMap map = value.toMap();
     if (!map.value(QStringLiteral("t")).isString())
         return Result::Malformed;
     *message = map;
     return Result::Message;
+}
+
+QByteArray engineFlags(const QByteArray &given)
+{
+    static const QByteArray key = "--disable-features=";
+    QList<QByteArray> words = given.simplified().split(' ');
+    words.removeAll(QByteArray());
+    // The engine reads one list of features to turn off: ours joins the user's.
+    for (QByteArray &word : words) {
+        if (word.startsWith(key)) {
+            if (word.size() > key.size())
+                word.insert(key.size(), "PaintHolding,");
+            else
+                word.append("PaintHolding");
+            return words.join(' ');
+        }
+    }
+    words.append(key + "PaintHolding");
+    return words.join(' ');
+}
+
+std::unique_ptr<FrameMemory> FrameMemory::create(QString *error)
+{
+    const int fd = ::memfd_create("velmo-web-frames", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return nullptr;
+    }
+    if (::ftruncate(fd, kBytes) != 0 ||
+        ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return nullptr;
+    }
+    void *bits = ::mmap(nullptr, size_t(kBytes), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (bits == MAP_FAILED) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<FrameMemory>(new FrameMemory(fd, static_cast<uchar *>(bits)));
+}
+
+std::unique_ptr<FrameMemory> FrameMemory::open(int descriptor, QString *error)
+{
+    struct stat st = {};
+    const int seals = ::fcntl(descriptor, F_GET_SEALS);
+    const int needed = F_SEAL_SHRINK | F_SEAL_GROW;
+    if (descriptor < 0 || ::fstat(descriptor, &st) != 0 || st.st_size != kBytes || seals < 0 ||
+        (seals & needed) != needed) {
+        *error = QStringLiteral("no frame memory");
+        return nullptr;
+    }
+    void *bits = ::mmap(nullptr, size_t(kBytes), PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
+    if (bits == MAP_FAILED) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return nullptr;
+    }
+    ::fcntl(descriptor, F_SETFD, FD_CLOEXEC);
+    return std::unique_ptr<FrameMemory>(new FrameMemory(descriptor, static_cast<uchar *>(bits)));
+}
+
+FrameMemory::~FrameMemory()
+{
+    ::munmap(m_bits, size_t(kBytes));
+    ::close(m_fd);
+}
+
+bool FrameMemory::fits(qint64 width, qint64 height)
+{
+    return width > 0 && height > 0 && width <= kMaxFrameSide && height <= kMaxFrameSide;
 }
 
 std::optional<QString> styleScript(const QString &zoom)

@@ -20,6 +20,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <cstring>
+
 namespace velmo {
 
 namespace {
@@ -106,8 +108,10 @@ private:
     WebHost *m_host;
 };
 
-WebHost::WebHost(const QString &serverName, const QByteArray &token, QSize size, QObject *parent)
-    : QObject(parent), m_serverName(serverName), m_token(token), m_size(size)
+WebHost::WebHost(const QString &serverName, const QByteArray &token, QSize size,
+                 std::unique_ptr<webwire::FrameMemory> frames, QObject *parent)
+    : QObject(parent), m_serverName(serverName), m_token(token), m_size(size),
+      m_frames(std::move(frames))
 {}
 
 WebHost::~WebHost()
@@ -218,6 +222,34 @@ bool WebHost::start()
     return true;
 }
 
+void WebHost::watchPainting()
+{
+    // The surface is made anew when the page gets a new render process.
+    auto *quick = qobject_cast<QQuickWidget *>(m_view->focusProxy());
+    QQuickWindow *window = quick ? quick->quickWindow() : nullptr;
+    if (!window || window == m_painted)
+        return;
+    if (m_painted)
+        m_painted->disconnect(this);
+    m_painted = window;
+    connect(
+        window, &QQuickWindow::afterRendering, this,
+        [this] {
+            // The grab for a frame renders too: that is no news.
+            if (m_composing)
+                return;
+            m_dirty = true;
+            if (m_frameSoon)
+                return;
+            m_frameSoon = true;
+            QTimer::singleShot(0, this, [this] {
+                m_frameSoon = false;
+                sendFrame();
+            });
+        },
+        Qt::DirectConnection); // a widget's scene renders on this thread
+}
+
 void WebHost::touch()
 {
     m_dirty = true;
@@ -326,42 +358,52 @@ QWidget *WebHost::popupAt(QPoint at, QPoint *local) const
     return nullptr;
 }
 
-QImage WebHost::composed() const
+void WebHost::compose()
 {
-    QImage frame = m_view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (m_next.size() != m_size)
+        m_next = QImage(m_size, QImage::Format_ARGB32);
+    const QImage page = m_view->grab().toImage();
+    QPainter p(&m_next);
+    // One pass converts the engine's picture into the frame's format.
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    if (page.size() == m_size)
+        p.drawImage(0, 0, page);
+    else
+        p.drawImage(QRect(QPoint(), m_size), page);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     // Select lists and pickers are windows of their own: drawn in at their place.
     const auto tops = QApplication::topLevelWidgets();
-    QPainter p(&frame);
     for (QWidget *w : tops) {
         if (w == m_view || !w->isVisible() || !(w->windowFlags() & Qt::Popup))
             continue;
         p.drawPixmap(m_view->mapFromGlobal(w->geometry().topLeft()), w->grab());
     }
-    return frame;
 }
 
 void WebHost::sendFrame()
 {
+    watchPainting();
     if (m_frameInFlight || m_socket.state() != QLocalSocket::ConnectedState)
         return;
     if (!m_dirty && now() > m_activeUntil)
         return;
     m_dirty = false;
-    QImage frame = composed();
-    if (frame.size() != m_size)
-        frame = frame.scaled(m_size);
-    if (frame == m_lastFrame)
+    m_composing = true;
+    compose();
+    m_composing = false;
+    const size_t bytes = size_t(m_next.sizeInBytes());
+    if (m_last.size() == m_next.size() &&
+        std::memcmp(m_last.constBits(), m_next.constBits(), bytes) == 0)
         return;
-    m_lastFrame = frame;
+    // The shell reads the memory only between this note and its answer.
+    std::memcpy(m_frames->bits(), m_next.constBits(), bytes);
+    std::swap(m_last, m_next);
     QCborMap m;
     m.insert(QStringLiteral("t"), QStringLiteral("frame"));
-    m.insert(QStringLiteral("w"), frame.width());
-    m.insert(QStringLiteral("h"), frame.height());
+    m.insert(QStringLiteral("w"), m_last.width());
+    m.insert(QStringLiteral("h"), m_last.height());
     m_frameInFlight = true;
-    if (m_socket.state() == QLocalSocket::ConnectedState)
-        m_socket.write(webwire::encode(
-            m, QByteArray::fromRawData(reinterpret_cast<const char *>(frame.constBits()),
-                                       frame.sizeInBytes())));
+    send(m);
 }
 
 void WebHost::click(QPoint at)

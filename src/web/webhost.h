@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 
+class QQuickWindow;
 class QWebEngineProfile;
 class QWebEngineView;
 class QWidget;
@@ -26,7 +27,7 @@ class WebHost : public QObject
     Q_OBJECT
 public:
     WebHost(const QString &serverName, const QByteArray &token, QSize size,
-            QObject *parent = nullptr);
+            std::unique_ptr<webwire::FrameMemory> frames, QObject *parent = nullptr);
     ~WebHost() override;
     bool start();
 
@@ -39,8 +40,10 @@ private:
     void click(QPoint at);
     void key(int key, int modifiers, const QString &text);
     void touch();
+    void watchPainting();
     QWidget *popupAt(QPoint at, QPoint *local) const;
-    QImage composed() const;
+    // Draws the page and its pop-ups into m_next at the view's size.
+    void compose();
 
     QString m_serverName;
     QByteArray m_token;
@@ -51,11 +54,19 @@ private:
     GuardedPage *m_page = nullptr;
     QWebEngineView *m_view = nullptr;
     QTimer m_frameTimer;
+    // The engine's drawing surface, watched so a frame goes out as soon as
+    // something is painted, not at the next tick.
+    QPointer<QQuickWindow> m_painted;
+    bool m_frameSoon = false;
+    bool m_composing = false;
     bool m_frameInFlight = false;
     bool m_dirty = true;
     qint64 m_activeUntil = 0;
     qint64 m_lastUserInput = 0;
-    QImage m_lastFrame;
+    std::unique_ptr<webwire::FrameMemory> m_frames;
+    // The frame being drawn and the one sent last, kept to skip repeats.
+    QImage m_next;
+    QImage m_last;
     QString m_popupTag;
     friend class GuardedPage;
 };

@@ -6,6 +6,9 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 using namespace velmo;
 
 class TestBrowserRules : public QObject
@@ -22,6 +25,9 @@ private slots:
     void wireRefusesBrokenMessages_data();
     void wireRefusesBrokenMessages();
     void wireSplitsAndJoins();
+    void engineFlags_data();
+    void engineFlags();
+    void frameMemoryIsSealed();
     void plainLines();
 };
 
@@ -200,6 +206,10 @@ void TestBrowserRules::wireRefusesBrokenMessages_data()
     QCborMap noType;
     noType.insert(QStringLiteral("url"), QStringLiteral("x"));
     QTest::newRow("no type") << framed(QCborValue(noType).toCbor());
+    QCborMap stop;
+    stop.insert(QStringLiteral("t"), QStringLiteral("stop"));
+    QTest::newRow("bytes after the map")
+        << framed(QCborValue(stop).toCbor() + QByteArray(64, '\x7f'));
 }
 
 void TestBrowserRules::wireRefusesBrokenMessages()
@@ -232,16 +242,52 @@ void TestBrowserRules::wireSplitsAndJoins()
     QCOMPARE(reader.next(&m), webwire::Reader::Result::Message);
     QCOMPARE(m.value(QStringLiteral("t")).toString(), QStringLiteral("stop"));
     QCOMPARE(reader.next(&m), webwire::Reader::Result::NeedMore);
+}
 
-    // Raw bytes after the map: handed over whole, and refused where none are taken.
-    const QByteArray pixels(600 * 450 * 4, '\x7f');
-    reader.append(webwire::encode(b, pixels));
-    QByteArray payload;
-    QCOMPARE(reader.next(&m, &payload), webwire::Reader::Result::Message);
-    QCOMPARE(payload, pixels);
-    webwire::Reader strict(4 << 20);
-    strict.append(webwire::encode(b, pixels));
-    QCOMPARE(strict.next(&m), webwire::Reader::Result::Malformed);
+void TestBrowserRules::engineFlags_data()
+{
+    QTest::addColumn<QByteArray>("given");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("none") << QByteArray() << QByteArray("--disable-features=PaintHolding");
+    QTest::newRow("others kept") << QByteArray(" --single-process  --no-zygote ")
+                                 << QByteArray("--single-process --no-zygote "
+                                               "--disable-features=PaintHolding");
+    QTest::newRow("user's list joined")
+        << QByteArray("--disable-features=Foo,Bar --x")
+        << QByteArray("--disable-features=PaintHolding,Foo,Bar --x");
+    QTest::newRow("empty list") << QByteArray("--disable-features=")
+                                << QByteArray("--disable-features=PaintHolding");
+}
+
+void TestBrowserRules::engineFlags()
+{
+    QFETCH(QByteArray, given);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(webwire::engineFlags(given), expected);
+}
+
+void TestBrowserRules::frameMemoryIsSealed()
+{
+    QString why;
+    auto made = webwire::FrameMemory::create(&why);
+    QVERIFY2(made, qPrintable(why));
+    // The other side cannot shrink the memory under the shell's mapping.
+    QVERIFY(::ftruncate(made->descriptor(), 4096) != 0);
+    made->bits()[webwire::FrameMemory::kBytes - 1] = 0x5a;
+
+    // Memory that could shrink is not taken.
+    const int loose = ::memfd_create("loose", MFD_CLOEXEC);
+    QVERIFY(loose >= 0);
+    QVERIFY(::ftruncate(loose, webwire::FrameMemory::kBytes) == 0);
+    QVERIFY(!webwire::FrameMemory::open(loose, &why));
+    ::close(loose);
+    QVERIFY(!webwire::FrameMemory::open(-1, &why));
+
+    // The same pages seen through a second mapping of the descriptor.
+    const int twin = ::dup(made->descriptor());
+    auto opened = webwire::FrameMemory::open(twin, &why);
+    QVERIFY2(opened, qPrintable(why));
+    QCOMPARE(opened->bits()[webwire::FrameMemory::kBytes - 1], uchar(0x5a));
 }
 
 void TestBrowserRules::plainLines()

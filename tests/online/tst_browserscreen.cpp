@@ -107,6 +107,7 @@ private slots:
     void zoomStaysBetweenPages();
     void linkBar();
     void linkBarWithoutLinks();
+    void linkBarElidesLongAddresses();
     void pageScrollKeys_data();
     void pageScrollKeys();
     void pointerBounds_data();
@@ -393,6 +394,28 @@ void TestBrowserScreen::linkBar()
     s.press(vk::Q);
     QVERIFY(!b.urlListMode());
     QVERIFY(s.web->take().isEmpty());
+}
+
+void TestBrowserScreen::linkBarElidesLongAddresses()
+{
+    Shell s;
+    s.openBrowser();
+    s.openEntry(0);
+    BrowserScreen &b = s.browser();
+    const QString whole = QStringLiteral("https://demo.example/") + QString(300, u'x');
+    s.web->finishLoad({whole});
+    s.press(vk::C);
+    b.focusColumn(4);
+    s.press(vk::C);
+    QVERIFY(b.urlListMode());
+    // The bar shows the start that fits, the opened address is whole.
+    const QString shown = b.NKScrollLabel1->text();
+    QVERIFY(shown.startsWith(QStringLiteral("https://demo.example/x")));
+    QVERIFY(shown.endsWith(QChar(0x2026)));
+    QVERIFY(b.NKScrollLabel1->fontMetrics().horizontalAdvance(shown) <= b.NKScrollLabel1->width());
+    s.web->take();
+    s.press(vk::C);
+    QCOMPARE(s.web->take(), QStringList{QStringLiteral("navigate ") + whole});
 }
 
 void TestBrowserScreen::linkBarWithoutLinks()

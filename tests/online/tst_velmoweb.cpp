@@ -103,6 +103,7 @@ private slots:
     void linkCaps();
     void zoomInFramePixels();
     void scrollMovesTheBands();
+    void selectListInTheFrames();
     void refusals();
     void userClickOpensBlankTargetInTheView();
     void stopEndsAPageThatNeverComes();
@@ -142,6 +143,16 @@ void TestVelmoWeb::initTestCase()
     for (int i = 0; i < 40; ++i)
         bands += QByteArray("<div style=\"height:100px;background:") + colours[i % 4] + "\"></div>";
     m_server.setBody("/bands.html", page(bands), "text/html");
+    QByteArray options;
+    for (int i = 0; i < 8; ++i)
+        options += "<option style=\"background:#ff0000;color:#ff0000\">" + QByteArray::number(i) +
+                   "</option>";
+    m_server.setBody("/select.html",
+                     page("<select style=\"position:absolute;left:0;top:0;width:150px;"
+                          "height:24px;font-size:16px\" onchange=\"document.body.style."
+                          "background='#0000ff'\">" +
+                          options + "</select>"),
+                     "text/html");
     m_server.setBody("/file.bin", QByteArray(4096, 'z'), "application/octet-stream");
     m_server.setBody("/popup.html", page("<p>pop</p><script>window.open('/opened.html');</script>"),
                      "text/html");
@@ -209,6 +220,22 @@ void TestVelmoWeb::scrollMovesTheBands()
     QTRY_COMPARE_WITH_TIMEOUT(e.frame.pixelColor(10, 10), QColor(Qt::blue), kWait);
     e.view.scrollBy(0, -100);
     QTRY_COMPARE_WITH_TIMEOUT(e.frame.pixelColor(10, 10), QColor(Qt::green), kWait);
+}
+
+void TestVelmoWeb::selectListInTheFrames()
+{
+    Engine e;
+    QVERIFY(e.load(m_server.url(QStringLiteral("/select.html"))));
+    QTRY_COMPARE_WITH_TIMEOUT(e.frame.pixelColor(75, 80), QColor(Qt::white), kWait);
+    // The list opens in a window of the engine's own; the shell sees it in
+    // the page's frames, under the field.
+    e.view.click(QPoint(75, 12));
+    QTRY_VERIFY_WITH_TIMEOUT(e.redWidth(80) >= 100, kWait);
+    QCOMPARE(e.frame.pixelColor(250, 80), QColor(Qt::white));
+    // A click on an entry reaches the list: the choice changes the page.
+    e.view.click(QPoint(75, 90));
+    QTRY_COMPARE_WITH_TIMEOUT(e.frame.pixelColor(250, 150), QColor(Qt::blue), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(e.redWidth(80), 0, kWait);
 }
 
 void TestVelmoWeb::refusals()
