@@ -88,6 +88,22 @@ def read_status(pid):
     return peak, switches
 
 
+def sleeps_of(pid):
+    """Voluntary context switches over all threads: each is a thread going
+    to sleep, so one per wake-up. The others are preemptions, which follow
+    the machine's load rather than the program."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as status:
+                for line in status:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        total += int(line.split()[1])
+        except FileNotFoundError:
+            pass
+    return total
+
+
 def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
@@ -108,6 +124,7 @@ class Program:
         self.process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         self.first_paint_ms = None
+        self.first_paint_cpu_ms = None
         self._started = started
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
@@ -117,6 +134,12 @@ class Program:
         for line in self.process.stderr:
             if self.first_paint_ms is None and b"Flushing" in line:
                 self.first_paint_ms = (time.perf_counter() - self._started) * 1000
+                # The processor time spent until then: fairer than the wall
+                # time on a machine that other work keeps busy.
+                try:
+                    self.first_paint_cpu_ms = cpu_seconds(self.process.pid) * 1000
+                except (FileNotFoundError, ProcessLookupError):
+                    pass
                 self.painted.set()
 
     def wait_painted(self, timeout=30):
@@ -181,22 +204,32 @@ def median_line(name, values, unit):
 
 def run_startup(shell, display, runs, settle, cameras):
     shell_ms, bare_ms, shell_kb, bare_kb = [], [], [], []
+    shell_cpu, bare_cpu = [], []
     for _ in range(runs):
         # Alternating, so a slow moment of the machine falls on both.
-        for argv, times, peaks in ((shell.argv(shell.home(cameras=cameras)), shell_ms, shell_kb),
-                                   ([shell.bare], bare_ms, bare_kb)):
+        for argv, times, cpus, peaks in (
+                (shell.argv(shell.home(cameras=cameras)), shell_ms, shell_cpu, shell_kb),
+                ([shell.bare], bare_ms, bare_cpu, bare_kb)):
             program = Program(argv, display.env)
             program.wait_painted()
             time.sleep(settle)
             peak, _ = read_status(program.process.pid)
             program.stop()
             times.append(program.first_paint_ms)
+            if program.first_paint_cpu_ms is not None:
+                cpus.append(program.first_paint_cpu_ms)
             peaks.append(peak / 1024)
     cams = f", {cameras} cameras in the list" if cameras else ""
     print(f"exec -> first painted frame, {runs} alternating runs{cams}")
     print(median_line("shell", shell_ms, "ms"))
     print(median_line("bare window", bare_ms, "ms"))
     print(f"ratio (medians)  {statistics.median(shell_ms) / statistics.median(bare_ms):.2f}x")
+    if shell_cpu and bare_cpu:
+        print("processor time until that frame")
+        print(median_line("shell", shell_cpu, "ms"))
+        print(median_line("bare window", bare_cpu, "ms"))
+        print(f"ratio (medians)  "
+              f"{statistics.median(shell_cpu) / statistics.median(bare_cpu):.2f}x")
     print(f"peak resident memory, {settle:g} s after the first frame")
     print(median_line("shell", shell_kb, "MB"))
     print(median_line("bare window", bare_kb, "MB"))
@@ -210,13 +243,15 @@ def run_idle(shell, display, seconds, settle):
         time.sleep(settle)
         pid = program.process.pid
         _, before = read_status(pid)
+        slept_before = sleeps_of(pid)
         cpu_before = cpu_seconds(pid)
         time.sleep(seconds)
         _, after = read_status(pid)
+        slept = sleeps_of(pid) - slept_before
         cpu = cpu_seconds(pid) - cpu_before
         program.stop()
-        print(f"{name:<14} {(after - before) / seconds:8.1f} wake-ups/s"
-              f"   {100 * cpu / seconds:5.2f} % of a core")
+        print(f"{name:<14} {(after - before) / seconds:8.1f} context switches/s"
+              f" ({slept / seconds:.1f} wake-ups/s)   {100 * cpu / seconds:5.2f} % of a core")
 
 
 def encoder(i):

@@ -32,6 +32,13 @@ void NamedTimer::setEnabled(bool on)
         m_timer.start(m_interval);
 }
 
+void NamedTimer::setTimerType(Qt::TimerType type)
+{
+    m_timer.setTimerType(type);
+    if (m_timer.isActive())
+        m_timer.start(m_interval);
+}
+
 void NamedTimer::fire()
 {
     if (m_diagnostics)

@@ -29,6 +29,9 @@ public:
     void stop() { setInterval(0); }
     // Starts with the current interval if it is not zero.
     void setEnabled(bool on);
+    // Qt::VeryCoarseTimer ticks on whole seconds, in the same wake-up as
+    // every other such timer; a running timer restarts with it.
+    void setTimerType(Qt::TimerType type);
 
     // Runs the handler now, as a tick would (tests use this).
     void fire();

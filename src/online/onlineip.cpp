@@ -133,6 +133,8 @@ void TOnlineIP::setDispatchInterval(int ms)
 
 void TOnlineIP::restart()
 {
+    // Whole seconds tick with the clock, in one wake-up of an idle shell.
+    m_timer.setTimerType(m_interval % 1000 ? Qt::CoarseTimer : Qt::VeryCoarseTimer);
     if (m_enabled && m_interval > 0)
         m_timer.start(m_interval);
     else

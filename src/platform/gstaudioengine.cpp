@@ -1,5 +1,6 @@
 #include "platform/gstaudioengine.h"
 
+#include "platform/firstframe.h"
 #include "platform/gstaudiosink.h"
 
 #include <gst/app/gstappsink.h>
@@ -51,9 +52,9 @@ GstAudioEngine::GstAudioEngine(Output output, QObject *parent) : AudioEngine(par
     m_silent = output == Output::Silent;
     m_timer.setInterval(kBusPollMs);
     connect(&m_timer, &QTimer::timeout, this, &GstAudioEngine::tick);
-    // The log lines of the set-up go out once the owner is listening.
-    QMetaObject::invokeMethod(
-        this, [this] { build(); }, Qt::QueuedConnection);
+    // The log lines of the set-up go out once the owner is listening, and
+    // after the shell's first frame: loading GStreamer would hold it back.
+    FirstFrameGate::whenOpen(this, [this] { build(); });
 }
 
 GstAudioEngine::~GstAudioEngine()

@@ -42,6 +42,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace velmo {
 
@@ -55,22 +56,26 @@ void logFileNotice(Core &core, const QString &path, const QString &reason)
         core.LogSystemLine(path + QStringLiteral(": ") + reason);
 }
 
-// Reads the speed-camera list right after the window's first frame: a long
-// list would hold that frame back. Whatever needs the list sooner has it
-// read at once: the first fix (through the near-camera list) and any system
-// line logged meanwhile, so the list's own lines keep their place.
-class CameraListAfterFirstPaint : public QObject
+// Right after the window's first frame reads the speed-camera list and then
+// opens the start-up gate (the sound engines' set-up): either would hold
+// that frame back. A system line logged sooner has the list read at once,
+// so the list's own lines keep their place before it; the engines' lines
+// follow the list's, as they always did.
+class FirstFrameWatch : public QObject
 {
 public:
-    CameraListAfterFirstPaint(QWidget *window, Core &core, SpeedCamWarner &warner,
-                              const QString &programFolder)
-        : QObject(window), m_window(window), m_core(core), m_warner(warner)
+    // `warner` is null when the list was read already.
+    FirstFrameWatch(QWidget *window, Core &core, FirstFrameGate &gate, SpeedCamWarner *warner,
+                    const QString &programFolder)
+        : QObject(window), m_window(window), m_core(core), m_gate(gate), m_warner(warner)
     {
-        m_warner.LoadSpeedCamListLater(programFolder);
-        m_core.beforeSystemLine = [self = QPointer<CameraListAfterFirstPaint>(this)] {
-            if (self)
-                self->load();
-        };
+        if (m_warner) {
+            m_warner->LoadSpeedCamListLater(programFolder);
+            m_core.beforeSystemLine = [self = QPointer<FirstFrameWatch>(this)] {
+                if (self)
+                    self->readList();
+            };
+        }
         qApp->installEventFilter(this);
     }
 
@@ -81,31 +86,36 @@ protected:
             auto *widget = qobject_cast<QWidget *>(watched);
             if (widget && widget->window() == m_window) {
                 m_queued = true;
+                qApp->removeEventFilter(this);
                 // After this paint has reached the screen.
                 QMetaObject::invokeMethod(
-                    this, [this] { load(); }, Qt::QueuedConnection);
+                    this,
+                    [this] {
+                        readList();
+                        m_gate.open();
+                        deleteLater();
+                    },
+                    Qt::QueuedConnection);
             }
         }
         return false;
     }
 
 private:
-    void load()
+    void readList()
     {
-        if (m_done)
+        if (!m_warner)
             return;
-        m_done = true;
-        qApp->removeEventFilter(this);
         m_core.beforeSystemLine = nullptr;
-        m_warner.finishLoading();
-        deleteLater();
+        SpeedCamWarner *warner = std::exchange(m_warner, nullptr);
+        warner->finishLoading();
     }
 
     QWidget *m_window;
     Core &m_core;
-    SpeedCamWarner &m_warner;
+    FirstFrameGate &m_gate;
+    SpeedCamWarner *m_warner;
     bool m_queued = false;
-    bool m_done = false;
 };
 } // namespace
 
@@ -148,6 +158,9 @@ Application::Application(const Platform &platform, const QStringList &arguments,
 
     connect(m_timers.get(QStringLiteral("BringSelfToForegroundTimer")), &NamedTimer::timeout, this,
             &Application::BringSelfToForegroundTimerTimer);
+    // The start-up's polls of whole seconds tick in the clock's wake-up.
+    for (const char *name : {"BringSelfToForegroundTimer", "LogTimer"})
+        m_timers.get(QLatin1String(name))->setTimerType(Qt::VeryCoarseTimer);
     connect(&window, &TForm1::closing, this, &Application::FormCloseQuery);
     connect(&window, &TForm1::coverClicked, this, [this] { m_startMenu->list()->update(); });
 }
@@ -452,9 +465,8 @@ void Application::FormCreate()
     // among the others too.
     if (m_core.DebugMode)
         m_positioning->loadSpeedCams(m_core.ProgramFolder);
-    else
-        new CameraListAfterFirstPaint(m_window.get(), m_core, positioning().warner(),
-                                      m_core.ProgramFolder);
+    new FirstFrameWatch(m_window.get(), m_core, m_firstFrame,
+                        m_core.DebugMode ? nullptr : &positioning().warner(), m_core.ProgramFolder);
     // 39
     connectionManagerFound = m_online->findConnectionManager();
 }

@@ -8,6 +8,7 @@
 #include "core/services.h"
 #include "core/skinloader.h"
 #include "core/timers.h"
+#include "platform/firstframe.h"
 #include "platform/platform.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
@@ -148,6 +149,8 @@ private:
     void pauseShowing(int ms);
 
     Platform m_platform;
+    // Work the parts leave until the first frame is shown; made before them.
+    FirstFrameGate m_firstFrame;
     Core m_core;
     Timers m_timers;
     Settings m_settings;

@@ -92,10 +92,14 @@ void LookModule::plug(ShellContext &shell)
     m_statusBar = new StatusBarWidgets(shell.topBar);
     m_statusBar->connectionPanel = m_window.connectionPanel();
     m_status = std::make_unique<StatusIndicators>(core, *m_statusBar);
-    connect(shell.timers.get(QStringLiteral("Clocktimer")), &NamedTimer::timeout, this,
-            [this] { m_status->ClocktimerTimer(); });
-    connect(shell.timers.get(QStringLiteral("cputimer")), &NamedTimer::timeout, this,
-            [this] { m_status->CPUTimerTimer(); });
+    NamedTimer *clock = shell.timers.get(QStringLiteral("Clocktimer"));
+    NamedTimer *cpu = shell.timers.get(QStringLiteral("cputimer"));
+    connect(clock, &NamedTimer::timeout, this, [this] { m_status->ClocktimerTimer(); });
+    connect(cpu, &NamedTimer::timeout, this, [this] { m_status->CPUTimerTimer(); });
+    // The clock and the load meter tick on whole seconds, together with the
+    // online watch: an idle shell wakes once a second, not once per timer.
+    clock->setTimerType(Qt::VeryCoarseTimer);
+    cpu->setTimerType(Qt::VeryCoarseTimer);
     connect(m_statusBar, &StatusBarWidgets::gpsLabelClicked, &m_window,
             &TForm1::showVirtualController);
     if (m_platform.powerEvents)
