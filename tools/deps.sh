@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build ccache pkg-config
-    qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
     libasound2-dev libx11-dev libxrandr-dev
     fonts-dejavu-core fonts-dejavu-extra
     xvfb xauth x11-utils imagemagick dbus dbus-x11
