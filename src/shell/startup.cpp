@@ -39,7 +39,7 @@ QString defaultDataFolder(const QString &executableFolder)
     return QStringLiteral(VELMO_DEFAULT_DATA_DIR);
 }
 
-bool seedProgramFolder(const QString &to, const QString &from)
+bool seedProgramFolder(const QString &to, const QString &from, const QStringList &leaveOut)
 {
     if (!QDir().mkpath(to))
         return false;
@@ -52,6 +52,8 @@ bool seedProgramFolder(const QString &to, const QString &from)
     while (it.hasNext()) {
         const QString file = it.next();
         const QString relative = source.relativeFilePath(file);
+        if (leaveOut.contains(relative.section(QLatin1Char('/'), 0, 0)))
+            continue;
         const QString target = QDir(to).filePath(relative);
         // A file that exists under another case ("Sideitems") is the user's too.
         if (QFileInfo::exists(findFile(to, relative)))

@@ -32,8 +32,10 @@ struct ProgramFolderChoice
 QString chooseProgramFolder(const ProgramFolderChoice &choice);
 
 // Copies every file of `from` into `to` that `to` does not have yet; the
-// user's own files are never replaced. Returns false when a copy failed.
-bool seedProgramFolder(const QString &to, const QString &from);
+// user's own files are never replaced. The top-level folders named in
+// `leaveOut` stay behind (a test's folder does without the demo films).
+// Returns false when a copy failed.
+bool seedProgramFolder(const QString &to, const QString &from, const QStringList &leaveOut = {});
 
 // Whether the folder holds the program data (its skin).
 bool holdsProgramData(const QString &folder);

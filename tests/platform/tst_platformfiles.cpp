@@ -207,6 +207,8 @@ private slots:
         writeFile(defaults.filePath(QStringLiteral("skin/Icons/a.bmp")), "default");
         writeFile(defaults.filePath(QStringLiteral("exit.wav")), "default");
         writeFile(defaults.filePath(QStringLiteral("url/rss.ini")), "default");
+        writeFile(defaults.filePath(QStringLiteral("videos/Demo DVD/VIDEO_TS/VTS_01_1.VOB")),
+                  "film");
         // The user's own file stays as it is, whatever its case.
         writeFile(explicitHome.filePath(QStringLiteral("URL/rss.ini")), "mine");
 
@@ -224,11 +226,28 @@ private slots:
         c.environmentHome.clear();
         QCOMPARE(chooseProgramFolder(c), xdg.path() + QStringLiteral("/velmo/"));
         QVERIFY(QFile::exists(xdg.filePath(QStringLiteral("velmo/exit.wav"))));
+        // The program's first start brings the demo films too.
+        QVERIFY(QFile::exists(
+            xdg.filePath(QStringLiteral("velmo/videos/Demo DVD/VIDEO_TS/VTS_01_1.VOB"))));
 
         // An executable folder that holds the data is used as it is.
         writeFile(exe.filePath(QStringLiteral("skin/x.bmp")), "x");
         writeFile(exe.filePath(QStringLiteral("exit.wav")), "x");
         QCOMPARE(chooseProgramFolder(c), exe.path() + QLatin1Char('/'));
+    }
+
+    // A folder seeded without some top-level folders: only those stay behind,
+    // not a deeper folder of the same name.
+    void seedingLeavesOutTopFolders()
+    {
+        QTemporaryDir defaults, to;
+        writeFile(defaults.filePath(QStringLiteral("videos/a.avi")), "film");
+        writeFile(defaults.filePath(QStringLiteral("skin/videos/b.bmp")), "skin");
+        writeFile(defaults.filePath(QStringLiteral("videos.ini")), "list");
+        QVERIFY(seedProgramFolder(to.path(), defaults.path(), {QStringLiteral("videos")}));
+        QVERIFY(!QFileInfo::exists(to.filePath(QStringLiteral("videos"))));
+        QVERIFY(QFile::exists(to.filePath(QStringLiteral("skin/videos/b.bmp"))));
+        QVERIFY(QFile::exists(to.filePath(QStringLiteral("videos.ini"))));
     }
 };
 
