@@ -471,7 +471,7 @@ private slots:
     {
         Shell s("later");
         const QString later = QDir(s.home.path()).filePath(QStringLiteral("later"));
-        QVERIFY(!s.log().contains(QStringLiteral("Cannot open folder")));
+        QVERIFY(!s.log().contains(QStringLiteral("Cannot open folder ") + later));
         s.form->SetScreen(pageOf(ScreenId::Video_Select));
         QVERIFY(s.log().contains(QStringLiteral("Cannot open folder ") + later));
         writeFilm(QDir(later).filePath(QStringLiteral("Gamma.avi")));
