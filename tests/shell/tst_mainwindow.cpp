@@ -166,7 +166,9 @@ private slots:
 
     void startupLinesInOrder()
     {
-        Shell s({QStringLiteral("velmo"), QStringLiteral("/DEBUG")});
+        // The program folder as the first start fills it, the demo music included.
+        Shell s({QStringLiteral("velmo"), QStringLiteral("/DEBUG")},
+                [](const QString &home) { seedTestFolder(home, WithMusic); });
         s.form->FormCreate();
         const QStringList log = s.form->core().systemLog();
         QVERIFY(log.size() >= 13);
