@@ -6,11 +6,11 @@
 #include "media/radioscreen.h"
 #include "platform/gststreamplayer.h"
 #include "shell/application.h"
-#include "shell/startup.h"
 #include "support/fakeaudioengine.h"
 #include "support/fakeplatform.h"
 #include "support/fakestreamplayer.h"
 #include "support/icyserver.h"
+#include "support/testfolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,7 +35,7 @@ struct RadioShell
 
     RadioShell(bool real, const QStringList &stations, int stars)
     {
-        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+        seedTestFolder(home.path());
         QImage tiny(8, 8, QImage::Format_RGB32);
         tiny.fill(Qt::gray);
         QDir().mkpath(home.filePath(QStringLiteral("stars")));

@@ -10,10 +10,10 @@
 #include "online/rssscreen.h"
 #include "shell/application.h"
 #include "shell/navigator.h"
-#include "shell/startup.h"
 #include "support/fakeplatform.h"
 #include "support/httpserver.h"
 #include "support/slides.h"
+#include "support/testfolder.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -63,7 +63,7 @@ void BM_ItemWithCachedPictures(benchmark::State &state)
     TestHttpServer server;
     QTemporaryDir home;
     FakePlatform fake;
-    seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+    seedTestFolder(home.path());
     QFile ini(home.filePath(QStringLiteral("url/rss.ini")));
     if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         state.SkipWithError("rss.ini");

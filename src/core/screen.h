@@ -68,6 +68,12 @@ public:
     // What a key of the settings screen does while the notebook shows that
     // page (T, Z, F8, F9): the page's owner knows.
     virtual void addSettingsKey(int notebookPage, quint16 key, std::function<void()> action) = 0;
+    // A page that opens something of its own over itself (a dialog) or lets
+    // the turn choose among its buttons is asked first for every key but F3
+    // while the notebook shows it; `take` returns whether it used the key.
+    // A push it used brings the settings wheel back up without turning the
+    // page or leaving.
+    virtual void addSettingsKeyTaker(int notebookPage, std::function<bool(quint16 key)> take) = 0;
 };
 
 // What a screen or a module is handed when it plugs into the shell.

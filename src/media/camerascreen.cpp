@@ -157,13 +157,9 @@ void CameraScreen::build(ShellContext &shell)
 
     auto *settings = new CameraSettings(*this);
     shell.screens.addSettingsPage(notebook::RearCam, settings, 0);
-    // The controller's turn moves through an open dialog.
-    for (const auto &[key, direction] : {std::pair{vk::F8, +1}, std::pair{vk::F9, -1}}) {
-        shell.screens.addSettingsKey(notebook::RearCam, key, [settings, direction] {
-            if (CameraDialog *dialog = settings->dialog())
-                dialog->step(direction);
-        });
-    }
+    // The controller chooses the page's buttons and works an open dialog.
+    shell.screens.addSettingsKeyTaker(
+        notebook::RearCam, [settings](quint16 key) { return settings->controllerKey(key); });
 }
 
 void CameraScreen::layoutVideo()

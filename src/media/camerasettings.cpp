@@ -1,5 +1,6 @@
 #include "media/camerasettings.h"
 
+#include "core/keycodes.h"
 #include "media/camerascreen.h"
 #include "platform/camerasource.h"
 
@@ -10,6 +11,7 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,6 +28,15 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
     label->setTextFormat(Qt::PlainText);
     return label;
 }
+
+// A look that follows a property: the style sheet is asked again.
+void mark(QWidget *w, const char *property, bool on)
+{
+    w->setProperty(property, on);
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+    w->update();
+}
 } // namespace
 
 CameraDialog::CameraDialog(Kind kind, CameraScreen &screen, QWidget *parent)
@@ -38,7 +49,8 @@ CameraDialog::CameraDialog(Kind kind, CameraScreen &screen, QWidget *parent)
         "font-size: 12px; }"
         "QPushButton, QListWidget { background: #1a232b; color: #dfe8ef; font-size: 12px; "
         "border: 1px solid #5d7384; padding: 2px 6px; }"
-        "QPushButton:focus, QSlider:focus { border: 2px solid #ff8000; }"
+        "QPushButton:focus, QSlider:focus, QListWidget:focus { border: 2px solid #ff8000; }"
+        "QSlider[adjusting=\"true\"], QListWidget[adjusting=\"true\"] { background: #5a3a10; }"
         "QListWidget::item:selected { background: #ff8000; color: black; }"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -189,12 +201,27 @@ QList<QWidget *> CameraDialog::focusRing() const
     return ring;
 }
 
+void CameraDialog::setAdjusting(QWidget *control)
+{
+    if (m_adjusting)
+        mark(m_adjusting, "adjusting", false);
+    m_adjusting = control;
+    if (control)
+        mark(control, "adjusting", true);
+}
+
 void CameraDialog::step(int direction)
 {
-    // On the size list the turn moves its row.
-    if (sizeList && sizeList->hasFocus() && sizeList->count() > 0) {
-        sizeList->setCurrentRow(
-            std::clamp(sizeList->currentRow() + direction, 0, int(sizeList->count()) - 1));
+    // A control being changed: the turn changes it, in the slider's page
+    // steps or by one row of the size list, which is taken at once.
+    if (auto *slider = qobject_cast<QSlider *>(m_adjusting.data())) {
+        slider->setValue(slider->value() + direction * slider->pageStep());
+        return;
+    }
+    if (sizeList && m_adjusting == sizeList) {
+        if (sizeList->count() > 0)
+            sizeList->setCurrentRow(
+                std::clamp(sizeList->currentRow() + direction, 0, int(sizeList->count()) - 1));
         return;
     }
     const QList<QWidget *> ring = focusRing();
@@ -204,6 +231,32 @@ void CameraDialog::step(int direction)
     const qsizetype at = ring.indexOf(focusWidget());
     const qsizetype next = at < 0 ? 0 : std::clamp<qsizetype>(at + direction, 0, ring.size() - 1);
     ring[next]->setFocus(Qt::TabFocusReason);
+}
+
+bool CameraDialog::controllerKey(quint16 key)
+{
+    if (key == vk::F8 || key == vk::F9) {
+        step(key == vk::F8 ? +1 : -1);
+        return true;
+    }
+    if (key == vk::C) {
+        QWidget *focused = focusWidget();
+        if (m_adjusting)
+            setAdjusting(nullptr);
+        else if (qobject_cast<QSlider *>(focused) || (focused && focused == sizeList))
+            setAdjusting(focused);
+        else if (auto *button = qobject_cast<QPushButton *>(focused))
+            button->click();
+        return true;
+    }
+    if (key == vk::Q) {
+        if (m_adjusting)
+            setAdjusting(nullptr);
+        else
+            reject();
+        return true;
+    }
+    return false;
 }
 
 void CameraDialog::keyPressEvent(QKeyEvent *event)
@@ -222,7 +275,8 @@ CameraSettings::CameraSettings(CameraScreen &screen, QWidget *parent)
     setStyleSheet(QStringLiteral(
         "QLabel, QPushButton { font-size: 12px; }"
         "QPushButton { background: #1a232b; border: 1px solid #5d7384; padding: 2px 4px; }"
-        "QPushButton:pressed { background: #ff8000; }"));
+        "QPushButton:pressed { background: #ff8000; }"
+        "QPushButton[chosen=\"true\"] { border: 2px solid #ff8000; }"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(6);
@@ -239,6 +293,7 @@ CameraSettings::CameraSettings(CameraScreen &screen, QWidget *parent)
         b->setObjectName(QString::fromLatin1(buttons[i].first));
         layout->addWidget(b);
         connect(b, &QPushButton::clicked, this, buttons[i].second);
+        m_buttons << b;
     }
     layout->addStretch();
 }
@@ -285,12 +340,38 @@ void CameraSettings::openDialog(CameraDialog::Kind kind)
     dialog->step(+1);
 }
 
+bool CameraSettings::controllerKey(quint16 key)
+{
+    if (m_dialog)
+        return m_dialog->controllerKey(key);
+    if (key == vk::F8 || key == vk::F9) {
+        // No wrap; before the first button none is chosen.
+        choose(std::clamp(m_chosen + (key == vk::F8 ? 1 : -1), -1, int(m_buttons.size()) - 1));
+        return true;
+    }
+    if (key == vk::C && m_chosen >= 0) {
+        m_buttons[m_chosen]->click();
+        return true;
+    }
+    return false;
+}
+
+void CameraSettings::choose(int index)
+{
+    if (m_chosen >= 0)
+        mark(m_buttons[m_chosen], "chosen", false);
+    m_chosen = index;
+    if (m_chosen >= 0)
+        mark(m_buttons[m_chosen], "chosen", true);
+}
+
 void CameraSettings::hideEvent(QHideEvent *)
 {
-    // The settings page was turned or left (the controller's push or back):
-    // the dialog over it ends with it.
+    // The settings page was turned or left: the dialog over it ends with
+    // it, and the page is found again with no button chosen.
     if (m_dialog)
         m_dialog->reject();
+    choose(-1);
 }
 
 } // namespace velmo

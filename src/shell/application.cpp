@@ -267,6 +267,11 @@ void Application::addSettingsKey(int notebookPage, quint16 key, std::function<vo
     m_settingsScreen->addPageKey(notebookPage, key, std::move(action));
 }
 
+void Application::addSettingsKeyTaker(int notebookPage, std::function<bool(quint16)> take)
+{
+    m_settingsScreen->addPageKeyTaker(notebookPage, std::move(take));
+}
+
 void Application::addColourRule(const ColorRule &rule)
 {
     m_look->colorScheme().addColourRule(rule);

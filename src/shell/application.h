@@ -129,6 +129,7 @@ private:
     void addScreen(Screen *screen) override;
     void addSettingsPage(int notebookPage, QWidget *content, int stretch) override;
     void addSettingsKey(int notebookPage, quint16 key, std::function<void()> action) override;
+    void addSettingsKeyTaker(int notebookPage, std::function<bool(quint16 key)> take) override;
     // ColourRules
     void addColourRule(const ColorRule &rule) override;
 

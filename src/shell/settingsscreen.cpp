@@ -67,9 +67,21 @@ void SettingsScreen::addPageKey(int notebookPage, quint16 key, std::function<voi
     m_pageKeys.insert(pageKey(notebookPage, key), std::move(action));
 }
 
+void SettingsScreen::addPageKeyTaker(int notebookPage, std::function<bool(quint16)> take)
+{
+    m_pageTakers.insert(notebookPage, std::move(take));
+}
+
 KeyFlow SettingsScreen::settingsKey(quint16 key)
 {
     MinMaxWheel *knob = wheel(QStringLiteral("MinMaxSettingsImage1"));
+    // F3 always presses the wheel: which push follows is not known yet.
+    if (const auto take = m_pageTakers.constFind(m_notebook->currentPage());
+        key != vk::F3 && take != m_pageTakers.constEnd() && (*take)(key)) {
+        if ((key == vk::C || key == vk::Q) && knob)
+            knob->Release(0);
+        return KeyFlow::Continue;
+    }
     if (key == vk::F3 && knob)
         knob->Press();
     else if ((key == vk::Q || key == vk::C) && knob)

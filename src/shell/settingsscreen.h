@@ -28,6 +28,8 @@ public:
 
     // What T, Z, F8 or F9 do while the notebook shows that page.
     void addPageKey(int notebookPage, quint16 key, std::function<void()> action);
+    // Asked first while the notebook shows that page; true: the key was used.
+    void addPageKeyTaker(int notebookPage, std::function<bool(quint16 key)> take);
     // The screen's keys: the wheel on F3, C and Q; the page's own keys.
     KeyFlow settingsKey(quint16 key);
 
@@ -39,6 +41,7 @@ private:
     std::function<void()> m_save;
     SettingsNotebook *m_notebook = nullptr;
     QHash<quint32, std::function<void()>> m_pageKeys;
+    QHash<int, std::function<bool(quint16)>> m_pageTakers;
 };
 
 } // namespace velmo

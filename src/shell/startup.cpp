@@ -39,7 +39,7 @@ QString defaultDataFolder(const QString &executableFolder)
     return QStringLiteral(VELMO_DEFAULT_DATA_DIR);
 }
 
-bool seedProgramFolder(const QString &to, const QString &from, SeedSettings settings)
+bool seedProgramFolder(const QString &to, const QString &from, const QStringList &leaveOut)
 {
     if (!QDir().mkpath(to))
         return false;
@@ -52,8 +52,7 @@ bool seedProgramFolder(const QString &to, const QString &from, SeedSettings sett
     while (it.hasNext()) {
         const QString file = it.next();
         const QString relative = source.relativeFilePath(file);
-        if (settings == SeedSettings::Without &&
-            relative.compare(QLatin1String("VelmoA.ini"), Qt::CaseInsensitive) == 0)
+        if (leaveOut.contains(relative.section(QLatin1Char('/'), 0, 0), Qt::CaseInsensitive))
             continue;
         const QString target = QDir(to).filePath(relative);
         // A file that exists under another case ("Sideitems") is the user's too.
@@ -78,7 +77,7 @@ QString chooseProgramFolder(const ProgramFolderChoice &c)
         folder = joinPath(c.xdgDataHome, QStringLiteral("velmo"));
     folder = withTrailingSlash(QDir(folder).absolutePath());
     if (!holdsProgramData(folder) || !QFileInfo::exists(folder + QStringLiteral("exit.wav")))
-        seedProgramFolder(folder, c.defaultDataFolder, SeedSettings::With);
+        seedProgramFolder(folder, c.defaultDataFolder);
     return folder;
 }
 

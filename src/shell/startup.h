@@ -32,12 +32,12 @@ struct ProgramFolderChoice
 QString chooseProgramFolder(const ProgramFolderChoice &choice);
 
 // Copies every file of `from` into `to` that `to` does not have yet; the
-// user's own files are never replaced. Returns false when a copy failed.
-// The bundled settings file (the first start's ticks) comes along only when
-// asked: a folder seeded without it starts from the built-in defaults.
-enum class SeedSettings { Without, With };
-bool seedProgramFolder(const QString &to, const QString &from,
-                       SeedSettings settings = SeedSettings::Without);
+// user's own files are never replaced. The top-level files and folders
+// named in `leaveOut` stay behind: a test's folder does without the demo
+// films and music, and without the bundled settings file (the first start's
+// ticks) so that it starts from the built-in defaults.
+// Returns false when a copy failed.
+bool seedProgramFolder(const QString &to, const QString &from, const QStringList &leaveOut = {});
 
 // Whether the folder holds the program data (its skin).
 bool holdsProgramData(const QString &folder);

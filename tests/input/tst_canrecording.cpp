@@ -6,8 +6,8 @@
 #include "input/canrecording.h"
 #include "input/canusbpage.h"
 #include "shell/application.h"
-#include "shell/startup.h"
 #include "support/fakeplatform.h"
+#include "support/testfolder.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -27,7 +27,7 @@ struct Shell
 {
     Shell()
     {
-        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+        seedTestFolder(home.path());
         app = std::make_unique<Application>(fake.platform(), QStringList{"velmo"}, home.path());
         QObject::connect(&app->core(), &Core::systemLineAdded, app.get(),
                          [this](const QString &l) { lines << l; });

@@ -4,8 +4,8 @@
 #include "input/canmodule.h"
 #include "input/canreplay.h"
 #include "shell/application.h"
-#include "shell/startup.h"
 #include "support/fakeplatform.h"
+#include "support/testfolder.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -27,7 +27,7 @@ private slots:
 void TestCanReplay::replayDrivesTheShell()
 {
     QTemporaryDir home;
-    seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+    seedTestFolder(home.path());
     QFile log(home.filePath(QStringLiteral("drive.log")));
     QVERIFY(log.open(QIODevice::WriteOnly));
     log.write("# garage\n"
@@ -86,7 +86,7 @@ void TestCanReplay::replayDrivesTheShell()
 void TestCanReplay::missingFileTakesTheNotConnectedPath()
 {
     QTemporaryDir home;
-    seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+    seedTestFolder(home.path());
     FakePlatform fake;
     Application app(fake.platform(),
                     {"velmo", "--can-replay", "gone.log", "--can-replay-speed", "500"},

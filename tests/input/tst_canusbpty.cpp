@@ -18,11 +18,11 @@
 #include "shell/application.h"
 #include "shell/mainwindow.h"
 #include "shell/settingsnotebook.h"
-#include "shell/startup.h"
 #include "support/canrecorder.h"
 #include "support/fakeplatform.h"
 #include "support/pty.h"
 #include "support/realportshell.h"
+#include "support/testfolder.h"
 
 #include <QBackingStore>
 #include <QDir>
@@ -687,7 +687,7 @@ void TestCanUsbPty::replayGivesTheLiveKeys()
 
     // The same log replayed at its own pace into a fresh shell.
     QTemporaryDir home;
-    seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+    seedTestFolder(home.path());
     QFile log(home.filePath(QStringLiteral("drive.log")));
     QVERIFY(log.open(QIODevice::WriteOnly));
     log.write(kDriveLog);

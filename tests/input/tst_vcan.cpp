@@ -8,8 +8,8 @@
 #include "platform/cansocket.h"
 #include "platform/platform.h"
 #include "shell/application.h"
-#include "shell/startup.h"
 #include "support/fakeplatform.h"
+#include "support/testfolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -141,7 +141,7 @@ struct VcanShell
 {
     explicit VcanShell(const QString &interface)
     {
-        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+        seedTestFolder(home.path());
         QFile ini(home.filePath(QStringLiteral("VelmoA.ini")));
         if (ini.open(QIODevice::WriteOnly))
             ini.write("[CAN2ComPort]\r\nEnabled=1\r\nRadioGroup4.ItemIndex=0\r\n[Ports]\r\nCOM1=" +

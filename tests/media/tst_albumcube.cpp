@@ -11,7 +11,7 @@
 #include "media/mediamodule.h"
 #include "shell/application.h"
 #include "shell/navigator.h"
-#include "shell/startup.h"
+#include "support/testfolder.h"
 #include "support/fakeaudioengine.h"
 #include "support/fakeplatform.h"
 #include "support/slides.h"
@@ -59,7 +59,7 @@ struct Shell
 
     explicit Shell(bool animate)
     {
-        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+        seedTestFolder(home.path());
         root = QDir(home.path()).filePath(QStringLiteral("library"));
         for (const char *f : {"Red/a.mp3", "Blue/b.mp3", "Broken/c.mp3"})
             touch(QDir(root).filePath(QString::fromLatin1(f)));

@@ -18,10 +18,10 @@
 #include "shell/colorscheme.h"
 #include "shell/lookmodule.h"
 #include "shell/navigator.h"
-#include "shell/startup.h"
 #include "support/fakeaudioengine.h"
 #include "support/fakeplatform.h"
 #include "support/slides.h"
+#include "support/testfolder.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -115,7 +115,7 @@ struct Shell
 
     Shell()
     {
-        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+        seedTestFolder(home.path());
         root = QDir(home.path()).filePath(QStringLiteral("library"));
         for (const char *f : {"Alpha/01 a.mp3", "Alpha/02 b.ogg", "Alpha/03 c.mp3", "Zed.mp3"})
             touch(QDir(root).filePath(QString::fromLatin1(f)));

@@ -14,10 +14,10 @@
 #include "shell/navigator.h"
 #include "shell/settingsnotebook.h"
 #include "shell/settingsscreen.h"
-#include "shell/startup.h"
 #include "support/fakecamera.h"
 #include "support/fakeplatform.h"
 #include "support/slides.h"
+#include "support/testfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,7 +62,7 @@ struct Shell
                    const QString &cameraSize = {})
         : devices(std::move(machine))
     {
-        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+        seedTestFolder(home.path());
         IniFile ini;
         if (!cameraDevice.isNull())
             ini.writeString(QStringLiteral("Linux"), QStringLiteral("CameraDevice"), cameraDevice);
@@ -417,9 +417,12 @@ private slots:
         QVERIFY(!page->dialog());
     }
 
-    // With the car's controller: the turn walks the dialog, the back push
-    // leaves the settings and ends the dialog and its camera.
-    void theControllerWalksAndLeavesADialog()
+    // With the car's controller alone: the turn chooses a button of the page
+    // and the push opens its dialog; there the turn walks the controls, a
+    // push on a slider or the size list lets the turn change it, and Q lets
+    // go, then closes. Turned back before the first button, the push turns
+    // the page again.
+    void theControllerWorksTheDialogs()
     {
         Shell s({{"/dev/video0", Way::Works, {}}});
         s.app->window()->show();
@@ -432,28 +435,77 @@ private slots:
         settings->notebook()->showPage(notebook::RearCam);
         CameraSettings *page = s.app->window()->findChild<CameraSettings *>();
         QVERIFY(page->isVisible());
-        page->findChild<QPushButton *>(QStringLiteral("Button72"))->click();
-        FakeCamera *camera = s.last();
-        camera->deliver();
+        MinMaxWheel *knob = settings->wheel(QStringLiteral("MinMaxSettingsImage1"));
+        const auto turn = [&s](quint16 key, int times = 1) {
+            for (int i = 0; i < times; ++i)
+                s.app->dispatcher().PressKey(key);
+        };
+        // The knob goes down (F3) and comes up as the push it was.
+        const auto push = [&s, knob](quint16 key) {
+            s.app->dispatcher().PressKey(vk::F3);
+            s.app->dispatcher().PressKey(key);
+            for (int i = 0; i < 500 && knob->isAnimating(); ++i)
+                knob->animationTick();
+        };
+
+        turn(vk::F8);
+        QCOMPARE(page->chosen(), 0);
+        push(vk::C);
         CameraDialog *dialog = page->dialog();
-        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->kind(), CameraDialog::Options);
+        QPointer<FakeCamera> camera = s.last();
+        camera->deliver();
         QTRY_VERIFY(dialog->focusWidget());
         QCOMPARE(dialog->focusWidget()->objectName(), QStringLiteral("Brightness"));
-        s.app->dispatcher().PressKey(vk::F8);
-        QCOMPARE(dialog->focusWidget()->objectName(), QStringLiteral("Contrast"));
-        s.app->dispatcher().PressKey(vk::F9);
-        s.app->dispatcher().PressKey(vk::F9); // no wrap at the top
+        push(vk::C);
+        turn(vk::F8, 2);
+        QCOMPARE(camera->balance.first().value, 128 + 2 * 15);
         QCOMPARE(dialog->focusWidget()->objectName(), QStringLiteral("Brightness"));
+        push(vk::C);
+        turn(vk::F8);
+        QCOMPARE(dialog->focusWidget()->objectName(), QStringLiteral("Contrast"));
+        push(vk::C);
+        turn(vk::F9);
+        QCOMPARE(camera->balance.last().value, 50 - 6);
+        push(vk::Q); // lets go of the slider
+        QVERIFY(!dialog->adjusting());
+        turn(vk::F9, 2); // no wrap at the top
+        QCOMPARE(dialog->focusWidget()->objectName(), QStringLiteral("Brightness"));
+        turn(vk::F8, 5); // no wrap at the end
+        QCOMPARE(dialog->focusWidget()->objectName(), QStringLiteral("cameraClose"));
+        QPointer<CameraDialog> closed(dialog);
+        push(vk::C);
+        QTRY_VERIFY(!closed);
+        QVERIFY(!camera || !camera->isRunning());
+        QCOMPARE(settings->notebook()->currentPage(), int(notebook::RearCam));
 
-        QPointer<CameraDialog> gone(dialog);
-        s.app->dispatcher().PressKey(vk::F3);
-        s.app->dispatcher().PressKey(vk::Q);
-        MinMaxWheel *knob = settings->wheel(QStringLiteral("MinMaxSettingsImage1"));
-        for (int i = 0; i < 500 && knob->isAnimating(); ++i)
-            knob->animationTick();
-        QVERIFY(!camera->isRunning());
-        QTRY_VERIFY(!gone);
-        QVERIFY(!page->dialog());
+        // The next button: the size list, changed by the turn once pushed.
+        turn(vk::F8);
+        push(vk::C);
+        dialog = page->dialog();
+        QVERIFY(dialog && dialog->kind() == CameraDialog::Format);
+        camera = s.last();
+        camera->deliver();
+        QTRY_VERIFY(dialog->focusWidget() == dialog->sizeList);
+        turn(vk::F8); // walks, does not change the size
+        QCOMPARE(s.camera().CameraSize, QString());
+        turn(vk::F9);
+        push(vk::C);
+        turn(vk::F8);
+        QCOMPARE(s.camera().CameraSize, QStringLiteral("320x240"));
+        push(vk::Q);
+        closed = dialog;
+        push(vk::Q);
+        QTRY_VERIFY(!closed);
+        QVERIFY(!s.last() || !s.last()->isRunning());
+        QCOMPARE(settings->notebook()->currentPage(), int(notebook::RearCam));
+
+        // None chosen: the push turns the page as on every page.
+        turn(vk::F9, 3);
+        QCOMPARE(page->chosen(), -1);
+        push(vk::C);
+        QCOMPARE(settings->notebook()->currentPage(), int(notebook::RearCam) + 1);
     }
 
     void theFormatDialogChoosesTheSize()

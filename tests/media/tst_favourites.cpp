@@ -9,10 +9,10 @@
 #include "media/mediamodule.h"
 #include "shell/application.h"
 #include "shell/mainwindow.h"
-#include "shell/startup.h"
 #include "support/fakeaudioengine.h"
 #include "support/fakeplatform.h"
 #include "support/slides.h"
+#include "support/testfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +51,7 @@ struct Shell
 
     Shell()
     {
-        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+        seedTestFolder(home.path());
         root = QDir(home.path()).filePath(QStringLiteral("library"));
         write(path("Album/song.mp3"), "music one");
         write(path("Album/front.jpg"), "front picture");

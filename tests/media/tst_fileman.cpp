@@ -10,10 +10,10 @@
 #include "shell/application.h"
 #include "shell/mainwindow.h"
 #include "shell/navigator.h"
-#include "shell/startup.h"
 #include "support/fakeaudioengine.h"
 #include "support/fakeplatform.h"
 #include "support/slides.h"
+#include "support/testfolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,7 +46,7 @@ struct Shell
 
     Shell()
     {
-        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+        seedTestFolder(home.path());
         root = QDir(home.path()).filePath(QStringLiteral("library"));
         for (const char *f : {"Alpha/01 a.mp3", "Alpha/02 b.mp3", "Zed.mp3"})
             touch(QDir(root).filePath(QString::fromLatin1(f)));

@@ -16,11 +16,11 @@
 #include "shell/lookmodule.h"
 #include "shell/mainwindow.h"
 #include "shell/navigator.h"
-#include "shell/startup.h"
 #include "support/fakeaudioengine.h"
 #include "support/fakeplatform.h"
 #include "support/fakestreamplayer.h"
 #include "support/slides.h"
+#include "support/testfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,7 +64,7 @@ struct Shell
     // movieFolder: the library's folder, below the program folder.
     explicit Shell(const char *movieFolder = "films")
     {
-        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+        seedTestFolder(home.path());
         root = QDir(home.path()).filePath(QStringLiteral("films"));
         writeFilm(path("Alpha.avi"), "xvid");
         writeFilm(path("Beta.avi"), "DIVX");
@@ -471,7 +471,7 @@ private slots:
     {
         Shell s("later");
         const QString later = QDir(s.home.path()).filePath(QStringLiteral("later"));
-        QVERIFY(!s.log().contains(QStringLiteral("Cannot open folder")));
+        QVERIFY(!s.log().contains(QStringLiteral("Cannot open folder ") + later));
         s.form->SetScreen(pageOf(ScreenId::Video_Select));
         QVERIFY(s.log().contains(QStringLiteral("Cannot open folder ") + later));
         writeFilm(QDir(later).filePath(QStringLiteral("Gamma.avi")));

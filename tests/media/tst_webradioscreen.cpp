@@ -15,12 +15,12 @@
 #include "online/rssscreen.h"
 #include "platform/gststreamplayer.h"
 #include "shell/application.h"
-#include "shell/startup.h"
 #include "support/fakeaudioengine.h"
 #include "support/fakeplatform.h"
 #include "support/fakestreamplayer.h"
 #include "support/icyserver.h"
 #include "support/slides.h"
+#include "support/testfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,7 +59,7 @@ struct Shell
 
     explicit Shell(const QStringList &stations, bool realPlayer = false)
     {
-        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+        seedTestFolder(home.path());
         QFile list(home.filePath(QStringLiteral("url/stations.ini")));
         list.open(QIODevice::WriteOnly | QIODevice::Truncate);
         list.write(stations.join(QLatin1Char('\n')).toUtf8());

@@ -11,10 +11,10 @@
 #include "online/webviewwidget.h"
 #include "shell/application.h"
 #include "shell/navigator.h"
-#include "shell/startup.h"
 #include "support/fakeplatform.h"
 #include "support/fakewebview.h"
 #include "support/slides.h"
+#include "support/testfolder.h"
 
 #include <QFile>
 #include <QLabel>
@@ -47,7 +47,7 @@ struct Shell
 
     explicit Shell(const QStringList &list = kList)
     {
-        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+        seedTestFolder(home.path());
         QFile ini(home.filePath(QStringLiteral("url/url.ini")));
         if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
             qFatal("url.ini");

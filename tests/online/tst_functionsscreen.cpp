@@ -13,11 +13,11 @@
 #include "shell/lookmodule.h"
 #include "shell/mainwindow.h"
 #include "shell/navigator.h"
-#include "shell/startup.h"
 #include "shell/statusbar.h"
 #include "shell/statusbarwidgets.h"
 #include "support/fakeplatform.h"
 #include "support/slides.h"
+#include "support/testfolder.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -39,7 +39,7 @@ struct Shell
 
     Shell()
     {
-        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+        seedTestFolder(home.path());
         app = std::make_unique<Application>(fake.platform(), QStringList{"velmo"}, home.path());
         app->navigator().blockFor = [](int) {};
         app->navigator().SetBrightness = [](int) {};

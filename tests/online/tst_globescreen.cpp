@@ -13,10 +13,10 @@
 #include "shell/application.h"
 #include "shell/mainwindow.h"
 #include "shell/navigator.h"
-#include "shell/startup.h"
 #include "support/fakeglobe.h"
 #include "support/fakeplatform.h"
 #include "support/slides.h"
+#include "support/testfolder.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -54,7 +54,7 @@ struct Shell
 
     Shell()
     {
-        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+        seedTestFolder(home.path());
         GlobeScreen::engineFactory() = [this](const GlobeSources &s) {
             sources = s;
             auto made = std::make_unique<FakeGlobe>();

@@ -13,11 +13,11 @@
 #include "shell/application.h"
 #include "shell/mainwindow.h"
 #include "shell/navigator.h"
-#include "shell/startup.h"
 #include "shell/virtualcontroller.h"
 #include "support/fakeplatform.h"
 #include "support/httpserver.h"
 #include "support/slides.h"
+#include "support/testfolder.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -106,7 +106,7 @@ struct Shell
 
     explicit Shell(const QStringList &feeds = {})
     {
-        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+        seedTestFolder(home.path());
         QStringList lines = feeds;
         if (lines.isEmpty())
             lines << QStringLiteral("Demo=Demo News=") + server.url(QStringLiteral("/feed.xml"))

@@ -12,9 +12,9 @@
 #include "shell/colorscheme.h"
 #include "shell/lookmodule.h"
 #include "shell/navigator.h"
-#include "shell/startup.h"
 #include "support/fakeplatform.h"
 #include "support/slides.h"
+#include "support/testfolder.h"
 
 #include <QFile>
 #include <QLabel>
@@ -128,7 +128,7 @@ struct Shell
     explicit Shell(const QStringList &places = {QStringLiteral("Bad Tölz"),
                                                 QStringLiteral("Munich"), QStringLiteral("Berlin")})
     {
-        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+        seedTestFolder(home.path());
         IniFile ini;
         const QString path = home.filePath(QStringLiteral("VelmoA.ini"));
         ini.load(path);

@@ -208,6 +208,8 @@ private slots:
         writeFile(defaults.filePath(QStringLiteral("exit.wav")), "default");
         writeFile(defaults.filePath(QStringLiteral("url/rss.ini")), "default");
         writeFile(defaults.filePath(QStringLiteral("VelmoA.ini")), "[cuberotate]\nEnabled=1\n");
+        writeFile(defaults.filePath(QStringLiteral("videos/Demo DVD/VIDEO_TS/VTS_01_1.VOB")),
+                  "film");
         // The user's own file stays as it is, whatever its case.
         writeFile(explicitHome.filePath(QStringLiteral("URL/rss.ini")), "mine");
 
@@ -229,14 +231,31 @@ private slots:
         // for a test starts from the built-in defaults.
         QVERIFY(QFile::exists(xdg.filePath(QStringLiteral("velmo/VelmoA.ini"))));
         QTemporaryDir seeded;
-        QVERIFY(seedProgramFolder(seeded.path(), defaults.path()));
+        QVERIFY(seedProgramFolder(seeded.path(), defaults.path(), {QStringLiteral("velmoa.ini")}));
         QVERIFY(QFile::exists(seeded.filePath(QStringLiteral("exit.wav"))));
         QVERIFY(!QFile::exists(seeded.filePath(QStringLiteral("VelmoA.ini"))));
+        // The program's first start brings the demo films too.
+        QVERIFY(QFile::exists(
+            xdg.filePath(QStringLiteral("velmo/videos/Demo DVD/VIDEO_TS/VTS_01_1.VOB"))));
 
         // An executable folder that holds the data is used as it is.
         writeFile(exe.filePath(QStringLiteral("skin/x.bmp")), "x");
         writeFile(exe.filePath(QStringLiteral("exit.wav")), "x");
         QCOMPARE(chooseProgramFolder(c), exe.path() + QLatin1Char('/'));
+    }
+
+    // A folder seeded without some top-level folders: only those stay behind,
+    // not a deeper folder of the same name.
+    void seedingLeavesOutTopFolders()
+    {
+        QTemporaryDir defaults, to;
+        writeFile(defaults.filePath(QStringLiteral("videos/a.avi")), "film");
+        writeFile(defaults.filePath(QStringLiteral("skin/videos/b.bmp")), "skin");
+        writeFile(defaults.filePath(QStringLiteral("videos.ini")), "list");
+        QVERIFY(seedProgramFolder(to.path(), defaults.path(), {QStringLiteral("videos")}));
+        QVERIFY(!QFileInfo::exists(to.filePath(QStringLiteral("videos"))));
+        QVERIFY(QFile::exists(to.filePath(QStringLiteral("skin/videos/b.bmp"))));
+        QVERIFY(QFile::exists(to.filePath(QStringLiteral("videos.ini"))));
     }
 };
 

@@ -12,9 +12,9 @@
 #include "positioning/positioningkeys.h"
 #include "positioning/positioningmodule.h"
 #include "shell/application.h"
-#include "shell/startup.h"
 #include "support/fakeplatform.h"
 #include "support/slides.h"
+#include "support/testfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +72,7 @@ struct Shell
 
     explicit Shell(const QByteArray &ini = {})
     {
-        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+        seedTestFolder(home.path());
         writeFile(file("map/places.txt"), kPlaces);
         if (!ini.isEmpty())
             writeFile(file("VelmoA.ini"), ini);

@@ -8,9 +8,9 @@
 #include "positioning/positioningmodule.h"
 #include "shell/application.h"
 #include "shell/mainwindow.h"
-#include "shell/startup.h"
 #include "support/fakeplatform.h"
 #include "support/faketilesource.h"
+#include "support/testfolder.h"
 
 #include <QApplication>
 #include <QFile>
@@ -52,7 +52,7 @@ struct Shell
 
     explicit Shell(const QByteArray &settings = {})
     {
-        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+        seedTestFolder(home.path());
         if (!settings.isNull()) {
             QFile ini(home.filePath(QStringLiteral("VelmoA.ini")));
             ini.open(QIODevice::Append);

@@ -13,10 +13,10 @@
 #include "shell/application.h"
 #include "shell/mainwindow.h"
 #include "shell/settingsnotebook.h"
-#include "shell/startup.h"
 #include "shell/statusbarwidgets.h"
 #include "support/fakeplatform.h"
 #include "support/slides.h"
+#include "support/testfolder.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -58,7 +58,7 @@ struct Shell
     // `ini`: the settings file the program finds at start.
     explicit Shell(const QByteArray &ini = {})
     {
-        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+        seedTestFolder(home.path());
         if (!ini.isEmpty()) {
             QFile file(home.filePath(QStringLiteral("VelmoA.ini")));
             file.open(QIODevice::WriteOnly);

@@ -11,8 +11,8 @@
 #include "shell/lookmodule.h"
 #include "shell/mainwindow.h"
 #include "shell/settingsnotebook.h"
-#include "shell/startup.h"
 #include "support/fakeplatform.h"
+#include "support/testfolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,7 +44,7 @@ class TestDirsStuff : public QObject
 
         Shell()
         {
-            seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+            seedTestFolder(home.path());
             // Not "music": that is the demo library the program folder brings.
             music = QDir(home.path()).filePath(QStringLiteral("tunes"));
             for (const char *sub : {"Beta", "Alpha"})

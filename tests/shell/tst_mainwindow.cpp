@@ -13,10 +13,10 @@
 #include "shell/menuscreen.h"
 #include "shell/navigator.h"
 #include "shell/settingsscreen.h"
-#include "shell/startup.h"
 #include "shell/statusbarwidgets.h"
 #include "shell/virtualcontroller.h"
 #include "support/fakeplatform.h"
+#include "support/testfolder.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -123,7 +123,7 @@ class TestMainWindow : public QObject
                        const std::function<void(const QString &)> &prepare = {},
                        PowerEvents *powerEvents = nullptr)
         {
-            seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+            seedTestFolder(home.path());
             if (prepare)
                 prepare(home.path() + QLatin1Char('/'));
             Platform platform = fake.platform();
@@ -166,7 +166,9 @@ private slots:
 
     void startupLinesInOrder()
     {
-        Shell s({QStringLiteral("velmo"), QStringLiteral("/DEBUG")});
+        // The program folder as the first start fills it, the demo music included.
+        Shell s({QStringLiteral("velmo"), QStringLiteral("/DEBUG")},
+                [](const QString &home) { seedTestFolder(home, WithMusic); });
         s.form->FormCreate();
         const QStringList log = s.form->core().systemLog();
         QVERIFY(log.size() >= 13);

@@ -22,11 +22,11 @@
 #include "shell/navigator.h"
 #include "shell/settingsnotebook.h"
 #include "shell/settingsscreen.h"
-#include "shell/startup.h"
 #include "shell/statusbarwidgets.h"
 #include "shell/virtualcontroller.h"
 #include "support/fakeplatform.h"
 #include "support/slides.h"
+#include "support/testfolder.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -75,7 +75,7 @@ class TestNavigation : public QObject
 
         Shell()
         {
-            seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+            seedTestFolder(home.path());
             form =
                 std::make_unique<Application>(fake.platform(), QStringList{"velmo"}, home.path());
             form->setHaptics(&haptics);

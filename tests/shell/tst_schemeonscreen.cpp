@@ -8,10 +8,10 @@
 #include "shell/mainwindow.h"
 #include "shell/navigator.h"
 #include "shell/settingsnotebook.h"
-#include "shell/startup.h"
 #include "shell/virtualcontroller.h"
 #include "support/fakeplatform.h"
 #include "support/slides.h"
+#include "support/testfolder.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -40,7 +40,7 @@ struct Shell
 
     explicit Shell(const QByteArray &settingsText = {})
     {
-        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+        seedTestFolder(home.path());
         if (!settingsText.isEmpty()) {
             QFile ini(home.filePath(QStringLiteral("VelmoA.ini")));
             if (ini.open(QIODevice::WriteOnly))

@@ -12,8 +12,8 @@
 #include "shell/application.h"
 #include "shell/colors.h"
 #include "shell/navigator.h"
-#include "shell/startup.h"
 #include "support/fakeplatform.h"
+#include "support/testfolder.h"
 
 #include <QFile>
 #include <QLabel>
@@ -125,7 +125,7 @@ struct Shell
 
     Shell()
     {
-        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+        seedTestFolder(home.path());
         app = std::make_unique<Application>(fake.platform(), QStringList{"velmo"}, home.path());
         app->navigator().blockFor = [](int) {};
         app->navigator().SetBrightness = [](int) {};

@@ -10,9 +10,9 @@
 #include "shell/application.h"
 #include "shell/mainwindow.h"
 #include "shell/settingsnotebook.h"
-#include "shell/startup.h"
 #include "shell/statusbarwidgets.h"
 #include "support/fakeplatform.h"
+#include "support/testfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +40,7 @@ class TestSpecialPage : public QObject
 
         Shell()
         {
-            seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+            seedTestFolder(home.path());
             QFile ini(home.filePath(QStringLiteral("VelmoA.ini")));
             if (ini.open(QIODevice::WriteOnly))
                 ini.write("[CAN2ComPort]\r\nEnabled=1\r\n");

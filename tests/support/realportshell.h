@@ -4,8 +4,8 @@
 #include "platform/platform.h"
 #include "platform/serialport.h"
 #include "shell/application.h"
-#include "shell/startup.h"
 #include "support/fakeplatform.h"
+#include "support/testfolder.h"
 
 #include <QFile>
 #include <QStringList>
@@ -19,13 +19,14 @@ namespace velmo {
 // the settings file `settings` plus a port table mapping COM1 to a link in
 // the program folder (as udev names a USB device by its id). Plugging points
 // the link at another pseudo-terminal. Debug and system-log lines are kept.
+// `demoMedia` asks for the demo films or music in the program folder.
 struct RealPortShell
 {
     RealPortShell(const QString &linkName, const QByteArray &settings, const QString &device,
-                  const QStringList &arguments)
+                  const QStringList &arguments, int demoMedia = NoDemoMedia)
         : m_link(home.filePath(linkName))
     {
-        seedProgramFolder(home.path(), QStringLiteral(VELMO_DEFAULT_DATA_DIR));
+        seedTestFolder(home.path(), demoMedia);
         plug(device);
         QFile ini(home.filePath(QStringLiteral("VelmoA.ini")));
         if (ini.open(QIODevice::WriteOnly))
