@@ -30,7 +30,7 @@ CanBus::CanBus(std::unique_ptr<SerialPort> port, Diagnostics &diagnostics, QObje
 CanBus::~CanBus()
 {
     // The link closes its transport before the transports go.
-    m_link.BitBtn13Click();
+    m_link.shutDown();
     m_link.setReplayTransport(nullptr);
     m_link.setSocketTransport(nullptr);
 }

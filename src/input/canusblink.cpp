@@ -252,6 +252,12 @@ void CanUsbLink::BitBtn13Click()
     closePort();
 }
 
+void CanUsbLink::shutDown()
+{
+    m_restartDone = {};
+    closePort();
+}
+
 void CanUsbLink::settleRestart(bool restarted)
 {
     if (auto done = std::exchange(m_restartDone, {}))

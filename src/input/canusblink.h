@@ -105,6 +105,10 @@ public:
     // port is open afterwards and the adapter took the first init command.
     void BitBtn12Click(std::function<void(bool restarted)> done = {});
     void BitBtn13Click();
+    // The bus is going away: the transport closes and a restart still
+    // waiting for the adapter is dropped unanswered, since whoever asked
+    // may already be gone.
+    void shutDown();
 
     void InitCANUSB();
     // Writes a frame or command text; false when the port refused it.

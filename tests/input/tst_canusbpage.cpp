@@ -563,6 +563,16 @@ void TestCanUsbPage::stopAndRestartDriveThePort()
     rig.click(QStringLiteral("BitBtn13"));
     QCOMPARE(rig.find<QPushButton>(QStringLiteral("BitBtn13"))->text(), QStringLiteral("Stop COM"));
     QVERIFY(!rig.port->isOpen());
+
+    // A restart still waiting for the adapter's answer when the bus goes
+    // away reports nothing: whoever asked (the settings key's log) may be
+    // gone already, as it is when the whole shell closes.
+    int verdicts = 0;
+    rig.bus->link().BitBtn12Click([&verdicts](bool) { ++verdicts; });
+    QVERIFY(rig.port->isOpen());
+    rig.page.reset();
+    rig.bus.reset();
+    QCOMPARE(verdicts, 0);
 }
 
 QTEST_MAIN(TestCanUsbPage)
