@@ -2,6 +2,7 @@
 
 #include "controls/minmaximage.h"
 #include "controls/movepanel.h"
+#include "controls/plainlabel.h"
 #include "controls/textlistbox.h"
 #include "core/colourrule.h"
 #include "core/core.h"
@@ -26,19 +27,6 @@ const QString kPlayer = QStringLiteral("WebradioPlayerMover");
 const QString kListWheel = QStringLiteral("MinMaxWebRadioImage1");
 const QString kPlayWheel = QStringLiteral("MinMaxWebPlayRadioImage1");
 constexpr int kTimerMs = 200;
-
-QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &rect, int pixelSize)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(rect);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    return label;
-}
 
 QLabel *makePicture(QWidget *parent, const QString &name, const QRect &rect)
 {
@@ -89,13 +77,13 @@ void WebRadioScreen::build(ShellContext &shell)
             [this] { PlayStation(); });
 
     TBMW7erMovePanel *player = mover(kPlayer);
-    channel = makeLabel(player, QStringLiteral("channel"), QRect(90, 56, 460, 36), 26);
+    channel = sizedLabel(player, QStringLiteral("channel"), QRect(90, 56, 460, 36), 26);
     Image38 = makePicture(player, QStringLiteral("Image38"), QRect(90, 100, 200, 150));
-    Label100 = makeLabel(player, QStringLiteral("Label100"), QRect(300, 100, 260, 150), 22);
+    Label100 = sizedLabel(player, QStringLiteral("Label100"), QRect(300, 100, 260, 150), 22);
     Label100->setWordWrap(true);
     Label100->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image39 = makePicture(player, QStringLiteral("Image39"), QRect(90, 262, 200, 150));
-    Label102 = makeLabel(player, QStringLiteral("Label102"), QRect(300, 380, 260, 32), 20);
+    Label102 = sizedLabel(player, QStringLiteral("Label102"), QRect(300, 380, 260, 32), 20);
     for (const char *name : {"channel", "Label100", "Label102"})
         shell.colours->addColourRule(
             {QString::fromLatin1(name), ColorRole::Font, ColorSource::MenuText});

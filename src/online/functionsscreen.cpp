@@ -2,6 +2,7 @@
 
 #include "controls/minmaximage.h"
 #include "controls/movepanel.h"
+#include "controls/plainlabel.h"
 #include "core/colourrule.h"
 #include "core/core.h"
 #include "core/keycodes.h"
@@ -17,19 +18,6 @@
 namespace velmo {
 
 namespace {
-
-QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &rect, int pixelSize)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(rect);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    return label;
-}
 
 // A signal bar, taller for each level.
 QLabel *makeBar(QWidget *parent, const QString &name, int index, QPoint origin)
@@ -142,16 +130,16 @@ void FunctionsScreen::build(ShellContext &shell)
     for (int i = 0; i < 5; ++i)
         Imagelevel[size_t(i)] =
             makeBar(panel, QStringLiteral("Imagelevel%1").arg(i + 1), i, QPoint(100, 260));
-    Label56 = makeLabel(panel, QStringLiteral("Label56"), QRect(170, 220, 40, 40), 24);
+    Label56 = sizedLabel(panel, QStringLiteral("Label56"), QRect(170, 220, 40, 40), 24);
 
-    Label111 = makeLabel(modem, QStringLiteral("Label111"), QRect(330, 40, 300, 30), 20);
-    Label112 = makeLabel(modem, QStringLiteral("Label112"), QRect(330, 80, 300, 26), 18);
-    Label113 = makeLabel(modem, QStringLiteral("Label113"), QRect(330, 110, 300, 26), 18);
-    Label114 = makeLabel(modem, QStringLiteral("Label114"), QRect(330, 140, 300, 26), 18);
-    Label115 = makeLabel(modem, QStringLiteral("Label115"), QRect(330, 170, 300, 26), 18);
-    Label116 = makeLabel(modem, QStringLiteral("Label116"), QRect(330, 200, 300, 26), 18);
-    Label117 = makeLabel(modem, QStringLiteral("Label117"), QRect(330, 230, 300, 26), 18);
-    Label118 = makeLabel(modem, QStringLiteral("Label118"), QRect(330, 260, 300, 26), 18);
+    Label111 = sizedLabel(modem, QStringLiteral("Label111"), QRect(330, 40, 300, 30), 20);
+    Label112 = sizedLabel(modem, QStringLiteral("Label112"), QRect(330, 80, 300, 26), 18);
+    Label113 = sizedLabel(modem, QStringLiteral("Label113"), QRect(330, 110, 300, 26), 18);
+    Label114 = sizedLabel(modem, QStringLiteral("Label114"), QRect(330, 140, 300, 26), 18);
+    Label115 = sizedLabel(modem, QStringLiteral("Label115"), QRect(330, 170, 300, 26), 18);
+    Label116 = sizedLabel(modem, QStringLiteral("Label116"), QRect(330, 200, 300, 26), 18);
+    Label117 = sizedLabel(modem, QStringLiteral("Label117"), QRect(330, 230, 300, 26), 18);
+    Label118 = sizedLabel(modem, QStringLiteral("Label118"), QRect(330, 260, 300, 26), 18);
     DialUpAnimation = new DialDots(modem);
     DialUpAnimation->setGeometry(330, 300, 32, 32);
     for (QLabel *l :
@@ -173,9 +161,9 @@ void FunctionsScreen::buildOverlayLines(QWidget *overlay)
         l->setStyleSheet(QStringLiteral("color: white;"));
         return l;
     };
-    Label30 = white(makeLabel(overlay, QStringLiteral("Label30"), QRect(40, 120, 560, 40), 28));
-    level2 = white(makeLabel(overlay, QStringLiteral("level2"), QRect(40, 170, 280, 34), 24));
-    Label70 = white(makeLabel(overlay, QStringLiteral("Label70"), QRect(40, 210, 560, 34), 24));
+    Label30 = white(sizedLabel(overlay, QStringLiteral("Label30"), QRect(40, 120, 560, 40), 28));
+    level2 = white(sizedLabel(overlay, QStringLiteral("level2"), QRect(40, 170, 280, 34), 24));
+    Label70 = white(sizedLabel(overlay, QStringLiteral("Label70"), QRect(40, 210, 560, 34), 24));
     static const char *const names[] = {"Imagelevel11", "Imagelevel22", "Imagelevel33",
                                         "Imagelevel44", "Imagelevel55"};
     for (int i = 0; i < 5; ++i)

@@ -2,6 +2,7 @@
 
 #include "controls/minmaximage.h"
 #include "controls/movepanel.h"
+#include "controls/plainlabel.h"
 #include "core/colourrule.h"
 #include "core/core.h"
 #include "core/keycodes.h"
@@ -15,23 +16,7 @@
 
 namespace velmo {
 
-namespace {
-
-QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &rect, int pixelSize,
-                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(rect);
-    label->setAlignment(align);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    return label;
-}
-
-} // namespace
+namespace {} // namespace
 
 WeatherScreen::WeatherScreen(WeatherService *service, Hooks hooks, QObject *parent)
     : SimpleScreen(
@@ -66,44 +51,44 @@ void WeatherScreen::build(ShellContext &shell)
     connect(wheel(QStringLiteral("MinMaxWeatherImage1")), &MinMaxWheel::OnButtonBack, this,
             [this](MinMaxWheel *, quint16 meaning) { MinMaxWeatherImage1ButtonBack(meaning); });
 
-    weathercity = makeLabel(panel, QStringLiteral("weathercity"), QRect(90, 10, 530, 34), 24);
+    weathercity = sizedLabel(panel, QStringLiteral("weathercity"), QRect(90, 10, 530, 34), 24);
     weatherdatetime =
-        makeLabel(panel, QStringLiteral("weatherdatetime"), QRect(90, 44, 530, 24), 16);
+        sizedLabel(panel, QStringLiteral("weatherdatetime"), QRect(90, 44, 530, 24), 16);
     // Today on the left, large; the four days in columns beside it.
     wimage[0] = new QLabel(panel);
     wimage[0]->setGeometry(100, 90, 96, 96);
     wlabel[0] =
-        makeLabel(panel, QStringLiteral("wlabel0"), QRect(90, 190, 150, 44), 15, Qt::AlignCenter);
+        sizedLabel(panel, QStringLiteral("wlabel0"), QRect(90, 190, 150, 44), 15, Qt::AlignCenter);
     wlabel[0]->setWordWrap(true);
     daymax[0] =
-        makeLabel(panel, QStringLiteral("day0max"), QRect(90, 236, 150, 50), 40, Qt::AlignCenter);
+        sizedLabel(panel, QStringLiteral("day0max"), QRect(90, 236, 150, 50), 40, Qt::AlignCenter);
     Label92 =
-        makeLabel(panel, QStringLiteral("Label92"), QRect(90, 286, 150, 22), 15, Qt::AlignCenter);
+        sizedLabel(panel, QStringLiteral("Label92"), QRect(90, 286, 150, 22), 15, Qt::AlignCenter);
     for (int i = 1; i <= 4; ++i) {
         const int x = 250 + (i - 1) * 95;
-        dayday[size_t(i)] = makeLabel(panel, QStringLiteral("day%1day").arg(i),
-                                      QRect(x, 80, 92, 22), 15, Qt::AlignCenter);
+        dayday[size_t(i)] = sizedLabel(panel, QStringLiteral("day%1day").arg(i),
+                                       QRect(x, 80, 92, 22), 15, Qt::AlignCenter);
         wimage[size_t(i)] = new QLabel(panel);
         wimage[size_t(i)]->setGeometry(x + 14, 104, 64, 64);
-        wlabel[size_t(i)] = makeLabel(panel, QStringLiteral("wlabel%1").arg(i),
-                                      QRect(x, 170, 92, 44), 12, Qt::AlignCenter);
+        wlabel[size_t(i)] = sizedLabel(panel, QStringLiteral("wlabel%1").arg(i),
+                                       QRect(x, 170, 92, 44), 12, Qt::AlignCenter);
         wlabel[size_t(i)]->setWordWrap(true);
-        daymax[size_t(i)] = makeLabel(panel, QStringLiteral("day%1max").arg(i),
-                                      QRect(x, 216, 92, 28), 22, Qt::AlignCenter);
-        daymin[size_t(i)] = makeLabel(panel, QStringLiteral("day%1min").arg(i),
-                                      QRect(x, 246, 92, 24), 16, Qt::AlignCenter);
+        daymax[size_t(i)] = sizedLabel(panel, QStringLiteral("day%1max").arg(i),
+                                       QRect(x, 216, 92, 28), 22, Qt::AlignCenter);
+        daymin[size_t(i)] = sizedLabel(panel, QStringLiteral("day%1min").arg(i),
+                                       QRect(x, 246, 92, 24), 16, Qt::AlignCenter);
     }
     for (int i = 0; i <= 4; ++i) {
         wimage[size_t(i)]->setObjectName(QStringLiteral("wimage%1").arg(i));
         wimage[size_t(i)]->setScaledContents(true);
     }
-    credit = makeLabel(panel, QStringLiteral("WeatherCredit"), QRect(90, 370, 530, 20), 12,
-                       Qt::AlignRight | Qt::AlignVCenter);
+    credit = sizedLabel(panel, QStringLiteral("WeatherCredit"), QRect(90, 370, 530, 20), 12,
+                        Qt::AlignRight | Qt::AlignVCenter);
     credit->setText(QStringLiteral("Weather data by Open-Meteo.com"));
 
     // The title bar: the network type and the connection light's copy.
-    level4 = makeLabel(page(), QStringLiteral("level4"), QRect(480, 14, 90, 36), 16,
-                       Qt::AlignRight | Qt::AlignVCenter);
+    level4 = sizedLabel(page(), QStringLiteral("level4"), QRect(480, 14, 90, 36), 16,
+                        Qt::AlignRight | Qt::AlignVCenter);
     waitbar = new QLabel(page());
     waitbar->setObjectName(QStringLiteral("waitbar4"));
     waitbar->setGeometry(580, 18, 40, 28);
