@@ -71,7 +71,9 @@ private slots:
         QTRY_VERIFY(f.log.contains(
             QStringLiteral("Connection manager not found: ModemManager is not running")));
         QVERIFY(!f.manager->snapshot().managerRunning);
-        QCOMPARE(f.manager->networkState(), -1);
+        // The network manager's name goes in a bus signal of its own, which
+        // may come after the modem manager's.
+        QTRY_COMPARE(f.manager->networkState(), -1);
 
         QSignalSpy appeared(f.manager.get(), &ConnectionManager::managerAppeared);
         QVERIFY(f.service->start());
@@ -108,7 +110,9 @@ private slots:
         QTRY_COMPARE(vanished.size(), 1);
         QVERIFY(f.log.contains(QStringLiteral("Connection manager has stopped")));
         QVERIFY(!f.manager->snapshot().managerRunning);
-        QCOMPARE(f.manager->networkState(), -1);
+        // The network manager's name goes in a bus signal of its own, which
+        // may come after the modem manager's.
+        QTRY_COMPARE(f.manager->networkState(), -1);
         QVERIFY(f.service->start());
         QTRY_COMPARE(appeared.size(), 2);
         QTRY_VERIFY(f.manager->snapshot().modemPresent);
